@@ -1,0 +1,44 @@
+#pragma once
+// A typed per-user preference store: one JSON object in a file under the
+// user's config folder. It keeps the difference between a number and a text.
+// The file is written atomically; a damaged or unreadable file reads as empty.
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace fw {
+
+class PreferenceStore {
+public:
+    // The store of the current application (file name from the application's name).
+    PreferenceStore();
+    // A store kept in the given file (tests).
+    explicit PreferenceStore(QString filePath);
+
+    // The stored number under `key`, or nothing when the key is missing or
+    // holds another kind. Numbers become Integers as fw::toInteger does.
+    std::optional<int> integerValue(const QString& key) const;
+    // The stored text under `key`, or nothing when missing or of another kind.
+    std::optional<QString> textValue(const QString& key) const;
+
+    void setInteger(const QString& key, int value);
+    void setText(const QString& key, const QString& text);
+
+    // Writes the values set so far to the file; false on failure.
+    bool synchronize();
+
+    QString filePath() const { return path_; }
+
+    // Where the current application's store lives (tests may override it).
+    static QString defaultFilePath();
+    static void setDefaultFilePath(const QString& path);  // empty restores
+
+private:
+    void load();
+    QString path_;
+    QJsonObject values_;
+    QJsonObject pending_;
+};
+
+}  // namespace fw

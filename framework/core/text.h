@@ -1,0 +1,38 @@
+#pragma once
+// Text functions of the framework: numbers as decimal text, fields split on a
+// separator (counted from 1), characters by code.
+
+#include <QString>
+#include <cstdint>
+
+namespace fw {
+
+// The number a text begins with: leading blanks and tabs are skipped, then an
+// optional sign, digits and an optional fraction ("12.5abc" -> 12.5). A text
+// that does not begin with a number gives 0.
+double Val(const QString& text);
+
+// A Double stored into an Integer: truncated toward zero, clamped to the
+// 32-bit range; NaN and infinities give 0.
+int32_t toInteger(double value);
+
+// An Integer as decimal text: no blank, no leading zero, "-" for negatives.
+QString Str(int64_t value);
+
+// The character with the given code ("Chr(13)" is a carriage return).
+QString Chr(int code);
+
+// Number of fields of `text` split on `separator`: 0 for an empty text,
+// otherwise the number of separators plus 1. An empty separator gives 1
+// for a non-empty text.
+int CountFields(const QString& text, const QString& separator);
+
+// Field n (from 1) of `text` split on `separator`: the text between the
+// (n-1)-th and the n-th separator. A missing field (n < 1 or beyond the
+// last) is empty.
+QString NthField(const QString& text, const QString& separator, int n);
+
+// Text equality without regard to letter case.
+bool sameText(const QString& a, const QString& b);
+
+}  // namespace fw

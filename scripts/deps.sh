@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running need.
+# This is the one list of them; ./run and ./test call it.
+set -euo pipefail
+
+PACKAGES=(
+  # tool chain
+  cmake ninja-build g++ pkg-config
+  # Qt 6: widgets, network, multimedia, svg
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
+  # sound and music playback backend (WAV)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # a font for the user interface and the offscreen tests
+  fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # screenshots of the real windows
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
