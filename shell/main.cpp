@@ -1,9 +1,11 @@
+#include "gui/application.h"
+#include "shell/startup.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("Pelgrove");
+    fw::installDefaultReports();
+    return pelgrove::runPelgrove();
 }

@@ -64,7 +64,9 @@ private:
 
 // The item a ":" path names inside the program folder. When every folder on
 // the way exists, the result is an item (which may not exist itself);
-// otherwise, and for a path with a bad name, no item.
+// otherwise, and for a path with a bad name, no item. ":" alone names the
+// program folder; "" names nothing; a trailing ":" after the name of an
+// existing file names nothing. `pathType` is accepted and ignored.
 FolderItem GetFolderItem(const QString& colonPath, int pathType = 0);
 
 // The launcher behind FolderItem::Launch; tests replace it (nullptr restores).

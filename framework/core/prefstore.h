@@ -11,7 +11,7 @@ namespace fw {
 
 class PreferenceStore {
 public:
-    // The store of the current application (file name from the application's name).
+    // The store of the current application, in defaultFilePath().
     PreferenceStore();
     // A store kept in the given file (tests).
     explicit PreferenceStore(QString filePath);
@@ -25,7 +25,9 @@ public:
     void setInteger(const QString& key, int value);
     void setText(const QString& key, const QString& text);
 
-    // Writes the values set so far to the file; false on failure.
+    // Writes the values set so far to the file, keeping the keys the file
+    // holds now (another process may have added some); false on failure,
+    // and then the old file stays as it was and the values stay pending.
     bool synchronize();
 
     QString filePath() const { return path_; }

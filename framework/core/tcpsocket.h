@@ -70,12 +70,22 @@ private:
     void adopt(QTcpSocket* socket);
     void fail(int code);
     void dropConnection();
+    void accept();
+    void linkUp();
+    void receive();
+    void stopListening();
+    // Queues one of the three events; it is dropped if the socket is closed
+    // before it runs.
+    void post(std::function<void()> TCPSocket::*event);
 
     int port_ = 0;
     QString address_;
     int lastError_ = SocketError::None;
     QTcpServer* server_ = nullptr;
     QTcpSocket* socket_ = nullptr;
+    bool established_ = false;   // socket_ carries a connection that was up
+    quint64 generation_ = 0;     // counts local closes; stale events check it
+    QByteArray inbox_;           // received and not yet read
 };
 
 }  // namespace fw

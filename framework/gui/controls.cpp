@@ -1,1 +1,344 @@
-// placeholder
+#include "controls.h"
+
+#include "core/errors.h"
+#include "sound.h"
+
+#include <QApplication>
+#include <QAudioOutput>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace fw {
+
+// ---- RectControl
+
+RectControl::RectControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    QWidget::setVisible(true);
+}
+
+void RectControl::setVisible(bool visible) {
+    visible_ = visible;
+    applyVisibility();
+}
+
+void RectControl::applyVisibility() {
+    const bool onTab = !tabPanel_ || tabPanel_->Value() == tab_;
+    QWidget::setVisible(visible_ && onTab);
+}
+
+void RectControl::placeOnTab(TabPanel* panel, int tab) {
+    tabPanel_ = panel;
+    tab_ = tab;
+    if (panel) panel->members_.push_back(this);
+    applyVisibility();
+}
+
+QFont RectControl::systemFont(int size, bool bold) {
+    QFont f = QApplication::font();
+    f.setPixelSize(size > 0 ? size : 12);
+    f.setBold(bold);
+    return f;
+}
+
+// ---- Canvas
+
+Canvas::Canvas(QWidget* parent) : RectControl(parent) {}
+
+void Canvas::setBackdrop(PicturePtr picture) {
+    if (picture == backdrop_) return;
+    backdrop_ = std::move(picture);
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    if (!backdrop_) return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, backdrop_->pixmap());
+}
+
+void Canvas::mousePressEvent(QMouseEvent* e) {
+    if (MouseDown) {
+        const QPoint at = e->position().toPoint();
+        MouseDown(at.x(), at.y());
+    }
+}
+
+// ---- StaticText
+
+StaticText::StaticText(QWidget* parent) : RectControl(parent) {}
+
+void StaticText::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+void StaticText::setTextColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+void StaticText::setTextFont(int size, bool bold) {
+    size_ = size;
+    bold_ = bold;
+    update();
+}
+void StaticText::setTextAlign(int align) {
+    align_ = align;
+    update();
+}
+void StaticText::setMultiLine(bool multi) {
+    multiLine_ = multi;
+    update();
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
+    if (text_.isEmpty()) return;
+    QPainter p(this);
+    p.setFont(systemFont(size_, bold_));
+    p.setPen(color_);
+    int flags = align_ == 1 ? Qt::AlignHCenter : align_ == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= Qt::AlignTop;
+    QString shown = text_;
+    if (multiLine_) {
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        flags |= Qt::TextWordWrap;
+    } else {
+        shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+        flags |= Qt::TextSingleLine;
+    }
+    p.drawText(rect(), flags, shown);
+}
+
+// ---- BevelButton
+
+BevelButton::BevelButton(QWidget* parent) : RectControl(parent) {}
+
+void BevelButton::setIcon(PicturePtr icon) {
+    icon_ = std::move(icon);
+    update();
+}
+void BevelButton::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void BevelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (icon_) {
+        const QPixmap& pm = icon_->pixmap();
+        p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
+    } else {
+        p.fillRect(rect(), QColor(200, 200, 200));
+    }
+    if (!caption_.isEmpty()) {
+        p.setFont(systemFont(12));
+        p.setPen(Qt::black);
+        p.drawText(rect(), Qt::AlignCenter, caption_);
+    }
+    if (down_) p.fillRect(rect(), QColor(0, 0, 0, 90));
+}
+
+void BevelButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    down_ = true;
+    update();
+}
+
+void BevelButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !down_) return;
+    down_ = false;
+    update();
+    if (rect().contains(e->position().toPoint()) && Action) Action();
+}
+
+// ---- Rectangle
+
+Rectangle::Rectangle(QWidget* parent) : RectControl(parent) {}
+
+void Rectangle::setBorderColors(const QColor& topLeft, const QColor& bottomRight) {
+    topLeft_ = topLeft;
+    bottomRight_ = bottomRight;
+    update();
+}
+
+void Rectangle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    const int b = std::min({border_, width() / 2, height() / 2});
+    if (b <= 0) return;
+    p.fillRect(0, 0, width(), b, topLeft_);
+    p.fillRect(0, 0, b, height(), topLeft_);
+    p.fillRect(0, height() - b, width(), b, bottomRight_);
+    p.fillRect(width() - b, 0, b, height(), bottomRight_);
+}
+
+// ---- MoviePlayer
+
+MoviePlayer::MoviePlayer(QWidget* parent) : RectControl(parent) {}
+MoviePlayer::~MoviePlayer() = default;
+
+void MoviePlayer::setMovie(MoviePtr movie) {
+    Stop();
+    movie_ = std::move(movie);
+    if (player_) player_->setSource(movie_ ? QUrl(movie_->source()) : QUrl());
+}
+
+void MoviePlayer::ensureBackend() {
+    if (player_ || !Sound::audioEnabled()) return;
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
+    player_->setAudioOutput(output_);
+    QObject::connect(player_, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString&) {});
+    if (movie_) player_->setSource(QUrl(movie_->source()));
+}
+
+double MoviePlayer::Position() const {
+    if (player_) return player_->position() / 1000.0;
+    return position_;
+}
+
+void MoviePlayer::setPosition(double seconds) {
+    position_ = seconds;
+    if (player_) player_->setPosition(static_cast<qint64>(seconds * 1000));
+}
+
+void MoviePlayer::Play() {
+    if (!movie_) return;
+    playing_ = true;
+    ensureBackend();
+    if (!player_) return;
+    player_->setLoops(looping_ ? QMediaPlayer::Infinite : 1);
+    player_->setPosition(static_cast<qint64>(position_ * 1000));
+    player_->play();
+}
+
+void MoviePlayer::Stop() {
+    playing_ = false;
+    if (player_) player_->stop();
+}
+
+// ---- EditField
+
+EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
+    if (multiLine) {
+        multi_ = new QPlainTextEdit(this);
+        multi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] {
+            if (settingText_) return;
+            text_ = multi_->toPlainText();
+            text_.replace(QChar('\n'), QChar('\r'));
+        });
+    } else {
+        line_ = new QLineEdit(this);
+        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { text_ = t; });
+    }
+    QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
+    inner->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(inner);
+    setTextFont(12);
+}
+
+QString EditField::Text() const { return text_; }
+
+void EditField::setText(const QString& text) {
+    text_ = text;
+    settingText_ = true;
+    if (multi_) {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        multi_->setPlainText(shown);
+        multi_->moveCursor(QTextCursor::End);
+    } else {
+        QString shown = text;
+        shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+        line_->setText(shown);
+        if (line_->maxLength() < text.size()) text_ = line_->text();
+    }
+    settingText_ = false;
+}
+
+void EditField::setLimitText(int characters) {
+    if (line_) line_->setMaxLength(characters > 0 ? characters : 32767);
+}
+void EditField::setPassword(bool masked) {
+    if (line_) line_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+void EditField::setReadOnly(bool readOnly) {
+    if (line_) line_->setReadOnly(readOnly);
+    if (multi_) multi_->setReadOnly(readOnly);
+}
+void EditField::setBorder(bool border) {
+    if (line_) line_->setFrame(border);
+    if (multi_) multi_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+void EditField::setTextFont(int size) {
+    if (line_) line_->setFont(systemFont(size));
+    if (multi_) multi_->setFont(systemFont(size));
+}
+void EditField::resizeEvent(QResizeEvent*) {
+    if (line_) line_->setGeometry(rect());
+    if (multi_) multi_->setGeometry(rect());
+}
+
+// ---- PushButton
+
+PushButton::PushButton(QWidget* parent) : RectControl(parent), button_(new QPushButton(this)) {
+    button_->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(button_, &QPushButton::clicked, this, [this] {
+        if (Action) Action();
+    });
+    setTextFont(12);
+}
+QString PushButton::Caption() const { return button_->text(); }
+void PushButton::setCaption(const QString& caption) { button_->setText(caption); }
+void PushButton::setTextFont(int size) { button_->setFont(systemFont(size)); }
+void PushButton::setDefault(bool isDefault) {
+    button_->setDefault(isDefault);
+    button_->setAutoDefault(false);
+}
+void PushButton::push() {
+    if (isEnabled()) button_->click();
+}
+void PushButton::resizeEvent(QResizeEvent*) { button_->setGeometry(rect()); }
+
+// ---- TabPanel
+
+TabPanel::TabPanel(QWidget* parent) : RectControl(parent), bar_(new QTabBar(this)) {
+    bar_->setFocusPolicy(Qt::NoFocus);
+    bar_->setDrawBase(false);
+    QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int) { refresh(); });
+    setTextFont(12);
+}
+
+void TabPanel::setTabs(const QStringList& captions) {
+    while (bar_->count() > 0) bar_->removeTab(0);
+    for (const QString& c : captions) bar_->addTab(c);
+    bar_->setCurrentIndex(0);
+    refresh();
+}
+int TabPanel::Value() const { return bar_->currentIndex(); }
+void TabPanel::setValue(int tab) { bar_->setCurrentIndex(tab); }
+int TabPanel::tabCount() const { return bar_->count(); }
+void TabPanel::setTextFont(int size) {
+    bar_->setFont(systemFont(size));
+    resizeEvent(nullptr);
+}
+void TabPanel::refresh() {
+    for (RectControl* m : members_) m->applyVisibility();
+}
+void TabPanel::resizeEvent(QResizeEvent*) { bar_->setGeometry(0, 0, width(), bar_->sizeHint().height()); }
+
+void TabPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int top = bar_->sizeHint().height();
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(palette().color(QPalette::Window).lighter(104));
+    p.drawRect(0, top - 1, width() - 1, height() - top);
+}
+
+}  // namespace fw

@@ -1,1 +1,54 @@
-// placeholder
+#include "menu.h"
+
+#include "application.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace fw {
+
+void MenuItem::Append(std::unique_ptr<MenuItem> item) { children_.push_back(std::move(item)); }
+
+MenuItem* MenuItem::Child(const QString& name) const {
+    for (const auto& c : children_)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+QString platformShortcut(const QString& shortcut) {
+    QString s = shortcut;
+    s.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"), Qt::CaseInsensitive);
+    return s;
+}
+
+QMenuBar* buildMenuBar(const MenuBar& bar, QWidget* window) {
+    auto* qbar = new QMenuBar(window);
+    qbar->setNativeMenuBar(false);
+    for (int i = 0; i < bar.Count(); ++i) {
+        const MenuItem* menuItem = bar.Item(i);
+        QMenu* menu = qbar->addMenu(menuItem->Text());
+        for (int j = 0; j < menuItem->Count(); ++j) {
+            const MenuItem* item = menuItem->Item(j);
+            if (item->isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(item->Text());
+            action->setObjectName(item->Name());
+            if (!item->KeyboardShortcut().isEmpty())
+                action->setShortcut(QKeySequence(platformShortcut(item->KeyboardShortcut())));
+            if (item->isQuitItem()) {
+                action->setShortcutContext(Qt::ApplicationShortcut);
+                QObject::connect(action, &QAction::triggered, action, [] { Quit(0); });
+            } else {
+                // No handler is installed for any other item.
+                action->setEnabled(false);
+            }
+        }
+    }
+    return qbar;
+}
+
+}  // namespace fw

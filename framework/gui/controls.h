@@ -1,0 +1,238 @@
+#pragma once
+// Controls on a window's content area. Positions are in pixels from the
+// top-left corner of the content, for controls on a tab or inside another
+// control too. A control created later is drawn above an earlier one.
+// Outside text is always shown as plain text.
+
+#include "picture.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace fw {
+
+class TabPanel;
+
+// The common part of every visible control.
+class RectControl : public QWidget {
+public:
+    explicit RectControl(QWidget* parent);
+
+    QString Name() const { return name_; }
+    int Index() const { return index_; }  // -1 when not in a control array
+
+    int Left() const { return x(); }
+    void setLeft(int left) { move(left, y()); }
+    int Top() const { return y(); }
+    void setTop(int top) { move(x(), top); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void setBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+    // The control's own visibility setting; a control on a tab is only shown
+    // while its tab is the current one.
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible) override;
+    bool Enabled() const { return isEnabled(); }
+    void setEnabledSetting(bool enabled) { setEnabled(enabled); }
+
+    // Puts the control on a tab of a tab panel.
+    void placeOnTab(TabPanel* panel, int tab);
+
+    // "System" n-point text: an n-pixel font in the default UI family.
+    static QFont systemFont(int size, bool bold = false);
+
+private:
+    friend class Window;
+    friend class TabPanel;
+    void applyVisibility();
+    QString name_;
+    int index_ = -1;
+    bool visible_ = true;
+    TabPanel* tabPanel_ = nullptr;
+    int tab_ = -1;
+};
+
+// A picture area: its backdrop picture is its whole content.
+class Canvas : public RectControl {
+public:
+    explicit Canvas(QWidget* parent);
+    const PicturePtr& Backdrop() const { return backdrop_; }
+    void setBackdrop(PicturePtr picture);
+    // MouseDown(x, y) within the canvas; returns True to ask for drag events.
+    std::function<bool(int, int)> MouseDown;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    PicturePtr backdrop_;
+};
+
+class StaticText : public RectControl {
+public:
+    explicit StaticText(QWidget* parent);
+    QString Text() const { return text_; }
+    void setText(const QString& text);
+    QColor TextColor() const { return color_; }
+    void setTextColor(const QColor& color);
+    void setTextFont(int size, bool bold);
+    int TextSize() const { return size_; }
+    bool Bold() const { return bold_; }
+    // 0 left, 1 centred, 2 right.
+    int TextAlign() const { return align_; }
+    void setTextAlign(int align);
+    bool MultiLine() const { return multiLine_; }
+    void setMultiLine(bool multi);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    QColor color_ = Qt::black;
+    int size_ = 12;
+    bool bold_ = false;
+    int align_ = 0;
+    bool multiLine_ = false;
+};
+
+// An icon button whose picture is its face.
+class BevelButton : public RectControl {
+public:
+    explicit BevelButton(QWidget* parent);
+    const PicturePtr& Icon() const { return icon_; }
+    void setIcon(PicturePtr icon);
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    std::function<void()> Action;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    PicturePtr icon_;
+    QString caption_;
+    bool down_ = false;
+};
+
+// A filled box with a frame.
+class Rectangle : public RectControl {
+public:
+    explicit Rectangle(QWidget* parent);
+    void setFillColor(const QColor& c) { fill_ = c; update(); }
+    QColor FillColor() const { return fill_; }
+    void setBorderWidth(int w) { border_ = w; update(); }
+    int BorderWidth() const { return border_; }
+    void setBorderColors(const QColor& topLeft, const QColor& bottomRight);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor fill_ = Qt::white, topLeft_ = Qt::black, bottomRight_ = Qt::black;
+    int border_ = 1;
+};
+
+// Plays a movie's sound; it may be hidden (then only the sound is perceived).
+// The audio backend is made on the first Play.
+class MoviePlayer : public RectControl {
+public:
+    explicit MoviePlayer(QWidget* parent);
+    ~MoviePlayer() override;
+    const MoviePtr& Movie() const { return movie_; }
+    void setMovie(MoviePtr movie);
+    bool Looping() const { return looping_; }
+    void setLooping(bool loop) { looping_ = loop; }
+    double Position() const;
+    void setPosition(double seconds);
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+
+private:
+    void ensureBackend();
+    MoviePtr movie_;
+    bool looping_ = false;
+    bool playing_ = false;
+    double position_ = 0;
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* output_ = nullptr;
+};
+
+// A text field, one line or several. Its Text keeps the program's own line
+// breaks (carriage returns), whatever the widget shows.
+class EditField : public RectControl {
+public:
+    EditField(QWidget* parent, bool multiLine);
+    QString Text() const;
+    void setText(const QString& text);
+    bool MultiLine() const { return multi_ != nullptr; }
+    void setLimitText(int characters);
+    void setPassword(bool masked);
+    void setReadOnly(bool readOnly);
+    void setBorder(bool border);
+    void setTextFont(int size);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* multi_ = nullptr;
+    QString text_;  // the program's text, with carriage returns
+    bool settingText_ = false;
+};
+
+class PushButton : public RectControl {
+public:
+    explicit PushButton(QWidget* parent);
+    QString Caption() const;
+    void setCaption(const QString& caption);
+    void setTextFont(int size);
+    void setDefault(bool isDefault);
+    std::function<void()> Action;
+    void push();  // as a click
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QPushButton* button_;
+};
+
+// Tabs along the top; controls placed on a tab are shown while it is current.
+class TabPanel : public RectControl {
+public:
+    explicit TabPanel(QWidget* parent);
+    void setTabs(const QStringList& captions);
+    int Value() const;  // the current tab, from 0
+    void setValue(int tab);
+    void setTextFont(int size);
+    int tabCount() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    friend class RectControl;
+    void refresh();
+    QTabBar* bar_;
+    std::vector<RectControl*> members_;
+};
+
+}  // namespace fw

@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes, the beep and the open dialog. Each can be replaced (tests).
+
+#include "core/folderitem.h"
+
+#include <QString>
+#include <functional>
+
+namespace fw {
+
+// Shows a modal message box and returns when it is dismissed.
+void MsgBox(const QString& text);
+// The system beep.
+void Beep();
+// Asks for one file to open; no item when cancelled. "????" accepts every file.
+FolderItem GetOpenFolderItem(const QString& filter);
+
+void setMsgBoxHandler(std::function<void(const QString&)> handler);    // nullptr restores
+void setBeepHandler(std::function<void()> handler);                    // nullptr restores
+void setOpenDialogHandler(std::function<FolderItem(const QString&)> handler);  // nullptr restores
+
+}  // namespace fw

@@ -1,0 +1,180 @@
+// Windows: the single-instance accessor, creation order, closing, events
+// that never reach a closed window, keys, and the drawing order of controls.
+#include "core/errors.h"
+#include "core/timer.h"
+#include "gui/application.h"
+#include "gui/controls.h"
+#include "gui/window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> steps;
+
+class Probe : public fw::Window {
+public:
+    static int opened;
+    fw::Timer* tick = nullptr;
+    fw::Canvas* below = nullptr;
+    fw::Canvas* above = nullptr;
+    std::vector<QString> keys;
+    int ticks = 0;
+    bool refuse = false;
+    bool openedHere = false;
+
+protected:
+    void Layout() override {
+        steps.push_back("Layout");
+        fw::WindowSettings s;
+        s.width = 200;
+        s.height = 100;
+        s.hasBackColor = true;
+        s.backColor = Qt::black;
+        s.resizeable = false;
+        applySettings(s);
+    }
+    void CreateControls() override {
+        steps.push_back("CreateControls");
+        EXPECT_FALSE(openedHere) << "controls exist before the Open event";
+        below = add(new fw::Canvas(content()), "cell", 0);
+        below->setBounds(0, 0, 50, 50);
+        above = add(new fw::Canvas(content()), "cell", 1);
+        above->setBounds(25, 25, 50, 50);
+        tick = add(new fw::Timer(this), "tick");
+        tick->setPeriod(10);
+        tick->Action = bind([this] { ++ticks; });
+    }
+    void AddMenuHandlers() override { steps.push_back("AddMenuHandlers"); }
+    void Event_Open() override {
+        steps.push_back("Open");
+        openedHere = true;
+        ++opened;
+    }
+    bool Event_KeyDown(const QString& key) override {
+        keys.push_back(key);
+        return false;
+    }
+    bool CancelClose(bool) override { return refuse; }
+};
+int Probe::opened = 0;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        steps.clear();
+        Probe::opened = 0;
+    }
+    void TearDown() override {
+        fw::releaseAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(WindowTest, AccessorMakesOneWindowInCreationOrderAndShowsIt) {
+    Probe& a = fw::implicitInstance<Probe>();
+    Probe& b = fw::implicitInstance<Probe>();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(Probe::opened, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"Layout", "CreateControls", "AddMenuHandlers", "Open"}));
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_EQ(a.content()->size(), QSize(200, 100));
+    EXPECT_EQ(a.size(), QSize(200, 100));
+}
+
+TEST_F(WindowTest, QueryNeverCreates) {
+    EXPECT_EQ(fw::openInstance<Probe>(), nullptr);
+    EXPECT_EQ(Probe::opened, 0);
+}
+
+TEST_F(WindowTest, CloseEndsTheInstanceAndTheNextUseMakesAFreshOne) {
+    Probe& first = fw::implicitInstance<Probe>();
+    first.ticks = 42;
+    first.Close();
+    EXPECT_EQ(fw::openInstance<Probe>(), nullptr);
+    Probe& second = fw::implicitInstance<Probe>();
+    EXPECT_EQ(second.ticks, 0);
+    EXPECT_EQ(Probe::opened, 2);
+}
+
+TEST_F(WindowTest, NoCallbackReachesAClosedWindow) {
+    Probe& w = fw::implicitInstance<Probe>();
+    w.tick->setMode(fw::Timer::ModeMultiple);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ticks > 0; }, 2000));
+    QPointer<Probe> guard(&w);
+    auto action = w.tick->Action;
+    w.Close();
+    const int ticksAtClose = w.ticks;
+    action();  // a tick that was already queued
+    EXPECT_EQ(w.ticks, ticksAtClose);
+    EXPECT_EQ(w.tick->Mode(), fw::Timer::ModeOff);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(WindowTest, ControlsAreFoundByNameAndIndexAndDrawnInCreationOrder) {
+    Probe& w = fw::implicitInstance<Probe>();
+    EXPECT_EQ(w.control<fw::Canvas>("cell", 0), w.below);
+    EXPECT_EQ(w.control<fw::Canvas>("cell", 1), w.above);
+    EXPECT_EQ(w.control<fw::Canvas>("cell", 2), nullptr);
+    EXPECT_EQ(w.control<fw::Canvas>("cell", -5), nullptr);
+    EXPECT_EQ(w.control<fw::Timer>("tick"), w.tick);
+    EXPECT_EQ(w.content()->childAt(30, 30), w.above);
+    EXPECT_EQ(w.content()->childAt(10, 10), w.below);
+}
+
+TEST_F(WindowTest, KeysReachKeyDownAsOneCharacterTexts) {
+    Probe& w = fw::implicitInstance<Probe>();
+    struct Case { Qt::Key key; QString text; QString expected; };
+    const Case cases[] = {
+        {Qt::Key_Left, "", QString(QChar(28))}, {Qt::Key_Right, "", QString(QChar(29))},
+        {Qt::Key_Up, "", QString(QChar(30))},   {Qt::Key_Down, "", QString(QChar(31))},
+        {Qt::Key_A, "a", "a"},                  {Qt::Key_W, "W", "W"},
+    };
+    for (const auto& c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+        QApplication::sendEvent(&w, &press);
+    }
+    ASSERT_EQ(w.keys.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(w.keys[i], cases[i].expected);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(&w, &shift);
+    EXPECT_EQ(w.keys.size(), std::size(cases)) << "a key without text is not reported";
+}
+
+TEST_F(WindowTest, AnExceptionInAHandlerGoesToTheReport) {
+    std::string reported;
+    fw::setUnhandledErrorReport([&](const std::string& m) { reported = m; });
+    Probe& w = fw::implicitInstance<Probe>();
+    auto handler = w.bind([] { throw fw::NilObjectException("nothing there"); });
+    EXPECT_NO_THROW(handler());
+    EXPECT_EQ(reported, "nothing there");
+    fw::setUnhandledErrorReport(nullptr);
+}
+
+TEST_F(WindowTest, QuitAsksEveryWindowAndARefusalStopsIt) {
+    Probe& w = fw::implicitInstance<Probe>();
+    w.refuse = true;
+    EXPECT_FALSE(fw::Quit(0));
+    w.refuse = false;
+    int status = -1;
+    QTimer::singleShot(0, [] { fw::Quit(0); });
+    status = QApplication::exec();
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowTest, TheCloseBoxClosesUnlessTheWindowRefuses) {
+    Probe& w = fw::implicitInstance<Probe>();
+    w.refuse = true;
+    w.close();
+    EXPECT_EQ(fw::openInstance<Probe>(), &w);
+    w.refuse = false;
+    w.close();
+    EXPECT_EQ(fw::openInstance<Probe>(), nullptr);
+}
+
+}  // namespace

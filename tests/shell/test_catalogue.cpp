@@ -1,0 +1,137 @@
+// The resource catalogue: one shared object per entry, ids counted per kind,
+// missing resources, transparency, and the release at exit.
+#include "core/errors.h"
+#include "gui/picture.h"
+#include "shell/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace cat = pelgrove::catalogue;
+using cat::Entry;
+
+namespace {
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        cat::releaseAll();
+        fw::ResourceFork::setRoot(QString());
+    }
+    // A resource root that holds only the given pictures (copied from the real ones).
+    void useRootWith(std::initializer_list<int> pictureIds) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("pict"));
+        for (int id : pictureIds)
+            ASSERT_TRUE(QFile::copy(QString(":/pict/%1.png").arg(id), dir.filePath(QString("pict/%1.png").arg(id))));
+        cat::releaseAll();
+        fw::ResourceFork::setRoot(dir.path());
+    }
+    QTemporaryDir dir;
+};
+
+std::vector<Entry> pictureEntries() {
+    std::vector<Entry> v;
+    for (int e = 0; e < static_cast<int>(Entry::Count); ++e)
+        if (cat::entryInfo(Entry(e)).kind == cat::EntryInfo::Picture) v.push_back(Entry(e));
+    return v;
+}
+
+TEST_F(CatalogueTest, EveryPictureLoadsOnceAndStaysTheSameObject) {
+    const auto entries = pictureEntries();
+    EXPECT_EQ(entries.size(), 32u);
+    std::set<const fw::Picture*> distinct;
+    for (Entry e : entries) {
+        SCOPED_TRACE(cat::entryInfo(e).name);
+        EXPECT_FALSE(cat::isLoaded(e));
+        fw::PicturePtr first = cat::picture(e);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(cat::picture(e), first);
+        EXPECT_TRUE(cat::isLoaded(e));
+        distinct.insert(first.get());
+    }
+    EXPECT_EQ(distinct.size(), entries.size()) << "no two entries share an object";
+    EXPECT_EQ(cat::mark(), cat::picture(Entry::mark));
+}
+
+TEST_F(CatalogueTest, PicturesSuitTheControlsThatShowThem) {
+    struct Size { Entry e; int w, h; };
+    const Size sizes[] = {{Entry::mark, 32, 32},     {Entry::skinf, 32, 32},   {Entry::punkr, 32, 32},
+                          {Entry::knapp1, 202, 26},  {Entry::knapp11, 202, 26}, {Entry::splash, 560, 524},
+                          {Entry::credit, 153, 29},  {Entry::mapic, 47, 48},    {Entry::nettovi2, 67, 76},
+                          {Entry::vobbvitbak, 40, 40}, {Entry::brev, 25, 22},   {Entry::kick, 25, 22}};
+    for (const auto& s : sizes) {
+        fw::PicturePtr p = cat::picture(s.e);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(QSize(p->Width(), p->Height()), QSize(s.w, s.h)) << cat::entryInfo(s.e).name;
+    }
+}
+
+TEST_F(CatalogueTest, Id168NamesASoundAMovieAndAPicture) {
+    EXPECT_EQ(cat::entryInfo(Entry::Tovick2).id, 168);
+    EXPECT_EQ(cat::entryInfo(Entry::tovick).id, 168);
+    EXPECT_EQ(cat::entryInfo(Entry::skinf).id, 168);
+    fw::SoundPtr sound = cat::Tovick2();
+    fw::MoviePtr movie = cat::tovick();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NE(sound->source(), movie->source());
+    EXPECT_EQ(cat::Tovick2(), sound);
+    EXPECT_EQ(cat::tovick(), movie);
+}
+
+TEST_F(CatalogueTest, OnlyTheSixTransparentPicturesKeyOutWhite) {
+    for (Entry e : pictureEntries()) {
+        fw::PicturePtr p = cat::picture(e);
+        EXPECT_EQ(p->Transparent(), cat::entryInfo(e).transparent ? 1 : 0) << cat::entryInfo(e).name;
+    }
+    const QImage shown = cat::brev()->pixmap().toImage();
+    const QImage source = cat::brev()->image();
+    int keyed = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const bool white = (source.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            EXPECT_EQ(qAlpha(shown.pixel(x, y)) == 0, white) << x << "," << y;
+            keyed += white;
+        }
+    EXPECT_GT(keyed, 0) << "the icon has see-through parts";
+}
+
+TEST_F(CatalogueTest, AMissingPictureYieldsNothingAndIsLookedForAgain) {
+    useRootWith({180});
+    EXPECT_EQ(cat::mark(), nullptr);
+    EXPECT_FALSE(cat::isLoaded(Entry::mark));
+    ASSERT_TRUE(QFile::copy(":/pict/179.png", dir.filePath("pict/179.png")));
+    EXPECT_NE(cat::mark(), nullptr) << "the next call looks again";
+    EXPECT_NE(cat::mur(), nullptr);
+}
+
+TEST_F(CatalogueTest, AMissingTransparentPictureRaisesAndCachesNothing) {
+    useRootWith({179});
+    for (Entry e : {Entry::nettovi2, Entry::vobbvitbak, Entry::vobvitbak2, Entry::brev, Entry::info, Entry::kick}) {
+        EXPECT_THROW(cat::picture(e), fw::NilObjectException) << cat::entryInfo(e).name;
+        EXPECT_FALSE(cat::isLoaded(e));
+    }
+    EXPECT_EQ(cat::Tovick2(), nullptr) << "a missing sound yields nothing";
+}
+
+TEST_F(CatalogueTest, WithoutResourcesPicturesAndTheSoundRaise) {
+    fw::ResourceFork::setRoot(dir.filePath("nowhere"));
+    EXPECT_THROW(cat::mark(), fw::NilObjectException);
+    EXPECT_THROW(cat::Tovick2(), fw::NilObjectException);
+    EXPECT_EQ(cat::tovick(), nullptr);
+}
+
+TEST_F(CatalogueTest, ReleaseEmptiesEverySlotAndTheNextUseLoadsAnew) {
+    fw::PicturePtr before = cat::mark();
+    std::weak_ptr<fw::Picture> watch = before;
+    cat::tovick();
+    before.reset();
+    cat::releaseAll();
+    for (int e = 0; e < static_cast<int>(Entry::Count); ++e) EXPECT_FALSE(cat::isLoaded(Entry(e)));
+    EXPECT_TRUE(watch.expired()) << "the catalogue held the only reference";
+    EXPECT_NE(cat::mark(), nullptr);
+}
+
+}  // namespace
