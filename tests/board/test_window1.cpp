@@ -184,6 +184,11 @@ public:
     void BevelButton8_Action() override { ran << "BevelButton8"; }
     void BevelButton9_Action() override { ran << "BevelButton9"; }
     void BevelButton10_Action() override { ran << "BevelButton10"; }
+    bool Event_KeyDown(const QString& key) override {
+        keys << key;
+        return false;
+    }
+    QStringList keys;
 };
 
 TEST_F(BoardTest, AClickOnEachButtonRunsTheHandlerNamedAfterIt) {
@@ -207,6 +212,18 @@ TEST_F(BoardTest, AClickOnEachButtonRunsTheHandlerNamedAfterIt) {
         QTest::mouseClick(r.button, Qt::LeftButton);
         EXPECT_EQ(w.ran, QStringList{r.name});
     }
+}
+
+TEST_F(BoardTest, KeysReachTheWindowEvenAfterAButtonWasClicked) {
+    startApp();
+    auto& w = fw::implicitInstance<RecordingBoard>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Left);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(w.windowHandle(), Qt::Key_W);
+    QTest::keyClick(w.windowHandle(), 'D', Qt::ShiftModifier);
+    EXPECT_EQ(w.keys, (QStringList{QString(QChar(28)), QString(QChar(31)), "w", "D"}));
 }
 
 TEST_F(BoardTest, AClickOnACellOrALabelChangesNothing) {

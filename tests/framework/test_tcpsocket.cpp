@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,8 +153,14 @@ TEST_F(SocketTest, WritesArriveWholeAndInOrder) {
         QByteArray toGuest, toHost;
         for (int i = 0; i < c.writes; ++i) {
             const QByteArray chunk = pattern(c.size, i);
-            if (c.fromHost) host.socket->Write(chunk), toGuest += chunk;
-            if (c.fromGuest) guest.socket->Write(chunk), toHost += chunk;
+            if (c.fromHost) {
+                host.socket->Write(chunk);
+                toGuest += chunk;
+            }
+            if (c.fromGuest) {
+                guest.socket->Write(chunk);
+                toHost += chunk;
+            }
         }
         ASSERT_TRUE(waitFor([&] { return guest.received.size() >= toGuest.size() && host.received.size() >= toHost.size(); }));
         runQueuedEvents();

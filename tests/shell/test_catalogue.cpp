@@ -1,7 +1,11 @@
 // The resource catalogue: one shared object per entry, ids counted per kind,
 // missing resources, transparency, and the release at exit.
 #include "core/errors.h"
+#include "gui/controls.h"
 #include "gui/picture.h"
+#include "gui/sound.h"
+
+#include <QCoreApplication>
 #include "shell/catalogue.h"
 
 #include <QDir>
@@ -132,6 +136,32 @@ TEST_F(CatalogueTest, ReleaseEmptiesEverySlotAndTheNextUseLoadsAnew) {
     for (int e = 0; e < static_cast<int>(Entry::Count); ++e) EXPECT_FALSE(cat::isLoaded(Entry(e)));
     EXPECT_TRUE(watch.expired()) << "the catalogue held the only reference";
     EXPECT_NE(cat::mark(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithoutAnAudioDevice) {
+    fw::Sound::setAudioEnabled(true);
+    fw::SoundPtr sound = cat::Tovick2();
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    sound->Play();
+    EXPECT_EQ(sound->timesPlayed(), 2);
+    fw::MoviePlayer player(nullptr);
+    player.setMovie(cat::tovick());
+    player.setLooping(true);
+    player.setPosition(0);
+    player.Play();
+    EXPECT_TRUE(player.isPlaying());
+    QCoreApplication::processEvents();
+    player.Stop();
+    EXPECT_FALSE(player.isPlaying());
+    player.setPosition(0);
+    player.Play();
+    EXPECT_TRUE(player.isPlaying()) << "it starts again from the beginning";
+    player.Stop();
 }
 
 }  // namespace
