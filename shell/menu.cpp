@@ -32,24 +32,23 @@ void Menu::addItem(const QString& menuName, std::unique_ptr<fw::MenuItem> item, 
     Child(menuName)->Append(std::move(item));
 }
 
+void Menu::addMenu(const QString& name, const QString& text) {
+    auto menu = std::make_unique<fw::MenuItem>();
+    menu->setName(name);
+    menu->setAutoEnable(false);
+    menu->setText(text);
+    menu->setKeyboardShortcut("");
+    Append(std::move(menu));
+}
+
 void Menu::Untitled1() {
-    auto file = std::make_unique<fw::MenuItem>();
-    file->setName("UntitledMenu2");
-    file->setAutoEnable(false);
-    file->setText("File");
-    file->setKeyboardShortcut("");
-    Append(std::move(file));
+    addMenu("UntitledMenu2", "File");
     const QString quit = "Cmd+Q";
     addItem("UntitledMenu2", std::make_unique<fw::QuitMenuItem>(), "FileQuit", "Quit", &quit, true);
 }
 
 void Menu::Untitled2() {
-    auto edit = std::make_unique<fw::MenuItem>();
-    edit->setName("UntitledMenu0");
-    edit->setAutoEnable(false);
-    edit->setText("Edit");
-    edit->setKeyboardShortcut("");
-    Append(std::move(edit));
+    addMenu("UntitledMenu0", "Edit");
     struct Row { const char* name; const char* text; const char* shortcut; };
     const Row rows[] = {
         {"EditUndo", "Undo", "Cmd+Z"}, {"UntitledMenu1", "-", nullptr}, {"EditCut", "Cut", "Cmd+X"},

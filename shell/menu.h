@@ -19,6 +19,7 @@ public:
 private:
     void Untitled1();  // the File menu
     void Untitled2();  // the Edit menu
+    void addMenu(const QString& name, const QString& text);
     void addItem(const QString& menuName, std::unique_ptr<fw::MenuItem> item, const QString& name,
                  const QString& text, const QString* shortcut, bool autoEnable);
 };

@@ -23,6 +23,9 @@ namespace fw {
 
 class TabPanel;
 
+// A colour from its red, green and blue parts, 0 to 255.
+inline QColor RGB(int r, int g, int b) { return QColor(r, g, b); }
+
 // The common part of every visible control.
 class RectControl : public QWidget {
 public:
