@@ -47,7 +47,6 @@ public:
     bool Visible() const { return visible_; }
     void setVisible(bool visible) override;
     bool Enabled() const { return isEnabled(); }
-    void setEnabledSetting(bool enabled) { setEnabled(enabled); }
 
     // Puts the control on a tab of a tab panel.
     void placeOnTab(TabPanel* panel, int tab);

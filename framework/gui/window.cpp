@@ -179,7 +179,6 @@ QObject* Window::controlByNameIndex(const QString& name, int index) const {
     return (*it)[static_cast<size_t>(index)];
 }
 
-void Window::dispatchHandler(const std::function<void()>& f) { dispatch(f); }
 
 std::function<void()> Window::bind(std::function<void()> handler) {
     auto closed = closed_;

@@ -84,17 +84,6 @@ public:
     // Wraps a handler of this window so that it runs through fw::dispatch and
     // never after the window was closed.
     std::function<void()> bind(std::function<void()> handler);
-    template <class R, class... A>
-    std::function<R(A...)> bindWith(std::function<R(A...)> handler, R whenClosed) {
-        auto closed = closed_;
-        return [closed, handler, whenClosed](A... args) -> R {
-            if (*closed) return whenClosed;
-            R result = whenClosed;
-            dispatchHandler([&] { result = handler(args...); });
-            return result;
-        };
-    }
-
     // May the window close? The default allows it; a window may refuse.
     virtual bool CancelClose(bool appQuitting) { return false; }
 
@@ -111,7 +100,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static void dispatchHandler(const std::function<void()>& f);
     void addControl(QObject* control, const QString& name, int index);
     void shutDown();
 
