@@ -257,7 +257,8 @@ void EditField::setText(const QString& text) {
         QString shown = text;
         shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
         line_->setText(shown);
-        if (line_->maxLength() < text.size()) text_ = line_->text();
+        // A text longer than the field's limit is cut to what the field holds.
+        if (text.size() > line_->maxLength()) text_ = line_->text();
     }
     settingText_ = false;
 }

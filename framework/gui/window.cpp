@@ -62,7 +62,6 @@ QString keyText(int qtKey, const QString& text) {
 }
 
 Window::Window() : QWidget(nullptr), content_(new QWidget(this)) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     content_->setFocusPolicy(Qt::NoFocus);
     openList().push_back(this);
