@@ -12,7 +12,10 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # a font for the user interface and the offscreen tests
   fonts-dejavu-core
-  # tests and benchmarks
+  # the lobby server's networking
+  libasio-dev
+  # tests, benchmarks and the fuzz targets
+  clang
   libgtest-dev libgmock-dev libbenchmark-dev
   # screenshots of the real windows
   xvfb xauth
