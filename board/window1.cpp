@@ -178,18 +178,7 @@ void Window1::Event_Open() {
     App::instance().multi = false;
 }
 
-bool Window1::Event_KeyDown(const QString&) { return false; }
-
-void Window1::BevelButton6_Action() { fw::Quit(0); }
-
-// The game's handlers come with local and two-machine play.
-void Window1::BevelButton1_Action() {}
-void Window1::BevelButton2_Action() {}
-void Window1::BevelButton4_Action() {}
-void Window1::BevelButton5_Action() {}
-void Window1::BevelButton7_Action() {}
-void Window1::BevelButton3_Action() {}
-void Window1::BevelButton8_Action() {}
+// Direct play between two machines comes with its own handlers.
 void Window1::servertimer_Action() {}
 void Window1::BevelButton9_Action() {}
 void Window1::connecter_Error() {}
@@ -199,17 +188,5 @@ void Window1::listener_Error() {}
 void Window1::listener_DataAvailable() {}
 void Window1::listener_Connected() {}
 void Window1::multicount_Action() {}
-void Window1::BevelButton10_Action() {}
-void Window1::rensa() {}
-void Window1::newgam() {}
-void Window1::Greenwin() {}
-void Window1::nextlevel() {}
-void Window1::Openpack() {}
-void Window1::Newpackgame() {}
-void Window1::prickar() {}
-void Window1::redwin() {}
-void Window1::Greenwinmulti() {}
-void Window1::redwinmulti() {}
-void Window1::Endgame() {}
 
 }  // namespace pelgrove

@@ -9,10 +9,15 @@
 #include "gui/window.h"
 
 #include "boardgrid.h"
+#include "gui/picture.h"
 
 #include <array>
 
+namespace fw { class FolderItem; }
+
 namespace pelgrove {
+
+struct LevelData;
 
 class Window1 : public fw::Window {
 public:
@@ -122,6 +127,23 @@ private:
     fw::TCPSocket* directSocket(const QString& name, void (Window1::*error)(), void (Window1::*data)(),
                                 void (Window1::*connected)());
     fw::Timer* timer(const QString& name, int period, void (Window1::*action)());
+
+    // The game rules' own steps.
+    bool cellShows(int i, const fw::PicturePtr& picture) const;
+    void setCell(int i, fw::PicturePtr picture);
+    void placeRandomDots();
+    void drawWalls(const LevelData& level);
+    void drawGoal(const LevelData& level);
+    void beginLevel();
+    void showFinalResult();
+    void resetScores();
+    void loadNumberedLevel(const fw::FolderItem& folder, bool seriesDots);
+    void teleport(int& position, const fw::PicturePtr& picture);
+    void localMove(bool green, int step, const fw::PicturePtr& moverPicture, const fw::PicturePtr& otherPicture);
+    void networkKey(const QString& key);
+    void scoreAndGoOn(bool green);
+    void reachGoal(bool green);
+    void otherMachineWon(bool green);
 
     std::array<fw::Canvas*, board::kCells> cells_{};
 };

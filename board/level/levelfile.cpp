@@ -1,0 +1,62 @@
+#include "board/level/levelfile.h"
+
+#include "core/folderitem.h"
+#include "core/text.h"
+
+#include <algorithm>
+
+namespace pelgrove {
+
+namespace {
+
+// Field n (from 1) of `text` split on the byte `sep`; empty when missing.
+QByteArray nthField(const QByteArray& text, char sep, int n) {
+    qsizetype start = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype at = text.indexOf(sep, start);
+        if (at < 0) return {};
+        start = at + 1;
+    }
+    qsizetype end = text.indexOf(sep, start);
+    if (end < 0) end = text.size();
+    return text.mid(start, end - start);
+}
+
+}  // namespace
+
+int levelCell(const QByteArray& field) {
+    const int cell = fw::toInteger(fw::Val(QString::fromLatin1(field)));
+    return cell >= 0 && cell < kLevelCells ? cell : -1;
+}
+
+LevelData parseLevel(const QByteArray& text) {
+    LevelData level;
+    if (!text.isEmpty()) {
+        qsizetype start = 0;
+        for (;;) {
+            qsizetype end = text.indexOf(',', start);
+            const bool last = end < 0;
+            if (last) end = text.size();
+            const int cell = levelCell(text.mid(start, end - start));
+            if (cell >= 0) level.walls.push_back(cell);
+            if (last) break;
+            start = end + 1;
+        }
+    }
+    level.goal = levelCell(nthField(text, '$', 2));
+    level.name = nthField(text, '#', 2);
+    return level;
+}
+
+bool readLevelFile(const fw::FolderItem& item, QByteArray* text) {
+    text->clear();
+    if (item.isNull() || !item.Exists() || item.Directory()) return false;
+    auto stream = item.OpenAsBinaryFile(false);
+    if (!stream) return false;
+    const int64_t length = stream->Length();
+    *text = stream->Read(static_cast<qsizetype>(std::min<int64_t>(length, kMaxLevelFileBytes)));
+    stream->Close();
+    return true;
+}
+
+}  // namespace pelgrove

@@ -1,0 +1,59 @@
+#pragma once
+// A list of text rows, a framed picture and a horizontal rule.
+
+#include "controls.h"
+
+class QListWidget;
+
+namespace fw {
+
+// One column of text rows, one row selectable at a time.
+class ListBox : public RectControl {
+public:
+    explicit ListBox(QWidget* parent);
+    void AddRow(const QString& text);
+    // Removes row `index` (from 0); nothing when there is no such row.
+    void RemoveRow(int index);
+    int ListCount() const;
+    // The selected row (from 0), -1 when none is selected.
+    int ListIndex() const;
+    void setListIndex(int index);
+    // The text of row `index`, empty when there is no such row.
+    QString List(int index) const;
+    // The text of the selected row, empty when none is selected.
+    QString Text() const;
+    void setTextFont(int size);
+    // Runs on a double click on a row (after the row is selected).
+    std::function<void()> DoubleClick;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QListWidget* list_;
+};
+
+// A picture in a sunken frame.
+class ImageWell : public RectControl {
+public:
+    explicit ImageWell(QWidget* parent);
+    const PicturePtr& Image() const { return image_; }
+    void setImage(PicturePtr picture);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    PicturePtr image_;
+};
+
+// A horizontal rule across the control's width.
+class Separator : public RectControl {
+public:
+    explicit Separator(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+}  // namespace fw
