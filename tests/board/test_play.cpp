@@ -1,0 +1,102 @@
+// Whole games as two players play them: real clicks on New game and real key
+// presses on the board window, level after level, to the final result.
+#include "board_fixture.h"
+#include "shell/app.h"
+
+#include <QTest>
+
+using namespace pelgrove;
+namespace cat = pelgrove::catalogue;
+
+namespace {
+
+class PlayTest : public BoardFixture {
+protected:
+    Window1& board() {
+        Window1& w = openBoard();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+    static void press(Window1& w, Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(w.windowHandle(), key);
+    }
+};
+
+TEST_F(PlayTest, ASeriesPlayedByKeysEndsWithTheWinner) {
+    writeFile("Levels/Level 01", levelText({}, 41, "Left"));
+    writeFile("Levels/Level 02", levelText({}, 27, "Right"));
+    writeFile("Levels/Level 03", levelText({43 + 23 * 2}, 44 + 23 * 3, "Down"));
+    Window1& w = board();
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    EXPECT_EQ(w.Levelname->Text(), "Level: 1. Left");
+
+    press(w, Qt::Key_Left, 2);  // green walks to 42
+    EXPECT_EQ(w.c1(42)->Backdrop(), cat::skinl());
+    press(w, Qt::Key_Left);     // and steps onto the goal
+    EXPECT_EQ(w.greentxt->Text(), "1");
+    EXPECT_EQ(w.Levelname->Text(), "Level: 2. Right");
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_D);
+    QTest::keyClick(w.windowHandle(), 'D', Qt::ShiftModifier);  // Caps: red too
+    EXPECT_EQ(w.c1(26)->Backdrop(), cat::punkr());
+    QTest::keyClick(w.windowHandle(), Qt::Key_D);
+    EXPECT_EQ(w.redtxt->Text(), "1");
+    EXPECT_EQ(w.Levelname->Text(), "Level: 3. Down");
+
+    press(w, Qt::Key_Down, 3);  // green goes straight down to the goal
+    EXPECT_EQ(w.greentxt->Text(), "2");
+    EXPECT_EQ(w.wintxt->Text(), "GREEN WINS");
+    EXPECT_EQ(w.wintxt->TextColor(), QColor(30, 200, 0));
+    EXPECT_EQ(w.Levelname->Text(), "Level:");
+    EXPECT_FALSE(w.startgame);
+    EXPECT_EQ(w.logocan->Left(), 105);
+
+    // Keys move nothing now; New game starts the series again.
+    const auto idle = snapshot(w);
+    press(w, Qt::Key_Up);
+    EXPECT_EQ(snapshot(w), idle);
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    EXPECT_EQ(w.wintxt->Text(), "");
+    EXPECT_EQ(w.greentxt->Text(), "0");
+    EXPECT_EQ(w.Levelname->Text(), "Level: 1. Left");
+}
+
+TEST_F(PlayTest, EqualScoresEndInATie) {
+    writeFile("Levels/Level 01", levelText({}, 43, "One"));
+    writeFile("Levels/Level 02", levelText({}, 25, "Two"));
+    Window1& w = board();
+    App::instance().prefredtovi = "Bo";
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    press(w, Qt::Key_Left);
+    QTest::keyClick(w.windowHandle(), Qt::Key_D);
+    EXPECT_EQ(w.wintxt->Text(), "TIE");
+    EXPECT_EQ(w.wintxt->TextColor(), QColor(225, 225, 225));
+    EXPECT_EQ(w.greentxt->Text(), "1");
+    EXPECT_EQ(w.redtxt->Text(), "1");
+}
+
+TEST_F(PlayTest, DotsTeleportThePlayers) {
+    writeFile("Levels/Level 01", levelText({}, 400, "Dots"));
+    // The level's dots: a black one left of green, a white one right of red.
+    draws = {25, 43};
+    Window1& w = board();
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    ASSERT_EQ(w.c1(43)->Backdrop(), cat::svart());
+    ASSERT_EQ(w.c1(25)->Backdrop(), cat::vit());
+
+    draws = {300};
+    const int sounds = soundsPlayed();
+    press(w, Qt::Key_Left);  // black: green jumps
+    EXPECT_EQ(w.gubbpos, 300);
+    EXPECT_EQ(w.c1(300)->Backdrop(), cat::skinl());
+    EXPECT_EQ(w.c1(44)->Backdrop(), cat::mark());
+
+    draws = {200};
+    QTest::keyClick(w.windowHandle(), Qt::Key_D);  // white: green jumps again
+    EXPECT_EQ(w.gubbpos, 200);
+    EXPECT_EQ(w.c1(200)->Backdrop(), cat::skinr());
+    EXPECT_EQ(w.gubbpos2, 24);
+    EXPECT_EQ(soundsPlayed() - sounds, 2);
+}
+
+}  // namespace
