@@ -15,6 +15,8 @@
 #include "gui/dialogs.h"
 #include "shell/app.h"
 #include "shell/catalogue.h"
+#include "shell/prefs.h"
+#include "shell/window2.h"
 #include "shell/window4.h"
 
 #include <algorithm>
@@ -446,11 +448,17 @@ void Window1::Endgame() {
 // ---- The buttons that open windows or programs.
 
 void Window1::BevelButton4_Action() {
-    if (startgame) fw::Beep();
+    if (startgame)
+        fw::Beep();
+    else
+        Window2::instance().Show();
 }
 
 void Window1::BevelButton10_Action() {
-    if (startgame) fw::Beep();
+    if (startgame)
+        fw::Beep();
+    else
+        prefs::instance().Show();
 }
 
 void Window1::BevelButton6_Action() { fw::Quit(0); }

@@ -156,6 +156,7 @@ void Window1::_CreateControls9() {
     BevelButton5 = iconButton("BevelButton5", 304, knapp6(), &Window1::BevelButton5_Action);
     BevelButton6 = iconButton("BevelButton6", 387, knapp3(), &Window1::BevelButton6_Action);
     wintxt = label("wintxt", 826, 62, 131, 20, QString(), 20, true, white, 1);
+    wintxt->setShrinkToFit(true);  // "GREEN WINS" and longer names stay whole
     BevelButton7 = iconButton("BevelButton7", 250, knapp7(), &Window1::BevelButton7_Action);
     BevelButton3 = iconButton("BevelButton3", 277, knapp8(), &Window1::BevelButton3_Action);
     BevelButton8 = iconButton("BevelButton8", 223, knapp9(), &Window1::BevelButton8_Action);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace fw {
@@ -121,6 +122,15 @@ std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
     return std::make_unique<TextInputStream>(std::move(file));
 }
 
+std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile() const {
+    if (isNull()) return nullptr;
+    const QFileInfo info(path_);
+    if (info.isDir() || !info.dir().exists()) return nullptr;
+    auto file = std::make_unique<QSaveFile>(path_);
+    if (!file->open(QIODevice::WriteOnly)) return nullptr;
+    return std::make_unique<TextOutputStream>(std::move(file));
+}
+
 bool FolderItem::Launch(bool /*activate*/) const {
     if (isNull()) return false;
     const Launcher& l = launcher();
@@ -180,5 +190,42 @@ QString TextInputStream::ReadAll(int64_t maxBytes) {
 }
 
 void TextInputStream::Close() { file_.reset(); }
+
+TextOutputStream::TextOutputStream(std::unique_ptr<QSaveFile> file) : file_(std::move(file)) {}
+TextOutputStream::~TextOutputStream() {
+    if (file_) file_->cancelWriting();
+}
+
+
+void TextOutputStream::put(const QByteArray& bytes) {
+    if (!file_ || failed_) return;
+    // A write may take only part of the bytes (a full disk, a size limit)
+    // without reporting an error. Go on with the rest until every byte is
+    // in or a write takes none.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file_->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            failed_ = true;
+            return;
+        }
+        done += n;
+    }
+}
+
+void TextOutputStream::Write(const QString& text) { put(text.toUtf8()); }
+
+void TextOutputStream::WriteLine(const QString& text) { put(text.toUtf8() + '\n'); }
+
+bool TextOutputStream::Close() {
+    if (!file_) return false;
+    // Every byte must be out before the file takes its place: commit() alone
+    // may put a short file in place when the last write fails.
+    bool done = false;
+    if (failed_ || !file_->flush() || file_->error() != QFileDevice::NoError) file_->cancelWriting();
+    else done = file_->commit();
+    file_.reset();
+    return done;
+}
 
 }  // namespace fw

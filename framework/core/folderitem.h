@@ -15,6 +15,7 @@
 #include <memory>
 
 class QFile;
+class QSaveFile;
 
 namespace fw {
 
@@ -25,6 +26,7 @@ void setProgramFolder(const QString& folder);
 
 class BinaryStream;
 class TextInputStream;
+class TextOutputStream;
 
 class FolderItem {
 public:
@@ -49,6 +51,12 @@ public:
     // nullptr when the item cannot be opened for reading.
     std::unique_ptr<BinaryStream> OpenAsBinaryFile(bool write = false) const;
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
+    // A stream that writes a new text file in place of this item, atomically:
+    // the file appears, or replaces one of the same name, only when the
+    // stream is closed with every byte written. nullptr when it cannot be
+    // created (no item, a folder of that name, a missing or unwritable
+    // folder, an existing file that may not be written).
+    std::unique_ptr<TextOutputStream> CreateTextFile() const;
 
     // Asks the operating system to open the item (an executable is started).
     // False when it could not be started.
@@ -96,6 +104,25 @@ public:
 
 private:
     std::unique_ptr<QFile> file_;
+};
+
+// Writes UTF-8 text; nothing reaches the file's place before Close.
+class TextOutputStream {
+public:
+    explicit TextOutputStream(std::unique_ptr<QSaveFile> file);
+    // Without a successful Close, the old file (if any) stays as it was.
+    ~TextOutputStream();
+    void Write(const QString& text);
+    // The text and one line end (LF).
+    void WriteLine(const QString& text);
+    // Puts the file in its place; false when anything could not be written,
+    // and then the old file (if any) stays as it was.
+    bool Close();
+
+private:
+    void put(const QByteArray& bytes);
+    std::unique_ptr<QSaveFile> file_;
+    bool failed_ = false;
 };
 
 }  // namespace fw

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QValidator>
+#include <algorithm>
 
 namespace fw {
 
@@ -110,6 +112,11 @@ void StaticText::paintEvent(QPaintEvent*) {
     } else {
         shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
         flags |= Qt::TextSingleLine;
+        if (shrinkToFit_) {
+            // A line too wide for the control is drawn smaller, never cut.
+            for (int size = size_; size > 6 && p.fontMetrics().horizontalAdvance(shown) > width(); --size)
+                p.setFont(systemFont(size - 1, bold_));
+        }
     }
     p.drawText(rect(), flags, shown);
 }
@@ -126,6 +133,11 @@ void BevelButton::setCaption(const QString& caption) {
     caption_ = caption;
     update();
 }
+void BevelButton::setValue(bool pressed) {
+    if (pressed == value_) return;
+    value_ = pressed;
+    update();
+}
 
 void BevelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -140,7 +152,14 @@ void BevelButton::paintEvent(QPaintEvent*) {
         p.setPen(Qt::black);
         p.drawText(rect(), Qt::AlignCenter, caption_);
     }
-    if (down_) p.fillRect(rect(), QColor(0, 0, 0, 90));
+    if (down_ || value_) p.fillRect(rect(), QColor(0, 0, 0, 90));
+    if (value_) {
+        // Pushed in: shade on the upper and left edges, light on the others.
+        p.fillRect(0, 0, width(), 1, QColor(0, 0, 0, 200));
+        p.fillRect(0, 0, 1, height(), QColor(0, 0, 0, 200));
+        p.fillRect(0, height() - 1, width(), 1, QColor(255, 255, 255, 160));
+        p.fillRect(width() - 1, 0, 1, height(), QColor(255, 255, 255, 160));
+    }
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
@@ -235,7 +254,7 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
         });
     } else {
         line_ = new QLineEdit(this);
-        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { text_ = t; });
+        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { text_ = typed(t); });
     }
     QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
     inner->setFocusPolicy(Qt::StrongFocus);
@@ -263,9 +282,54 @@ void EditField::setText(const QString& text) {
     settingText_ = false;
 }
 
+namespace {
+// Refuses any text that holds one of its characters.
+class RefusingValidator : public QValidator {
+public:
+    RefusingValidator(QString refused, QObject* parent) : QValidator(parent), refused_(std::move(refused)) {}
+    State validate(QString& input, int&) const override {
+        for (QChar c : input)
+            if (refused_.contains(c)) return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString refused_;
+};
+}  // namespace
+
+void EditField::setRefusedCharacters(const QString& characters) {
+    if (!line_) return;
+    delete line_->validator();
+    line_->setValidator(characters.isEmpty() ? nullptr : new RefusingValidator(characters, line_));
+}
+
 void EditField::setLimitText(int characters) {
     if (line_) line_->setMaxLength(characters > 0 ? characters : 32767);
 }
+void EditField::setTypingLimit(int characters) { typingLimit_ = characters > 0 ? characters : 0; }
+
+// An edit of the user's that takes the text beyond the typing limit keeps as
+// much of what it inserted as fits; what it removed stays removed.
+QString EditField::typed(const QString& edited) {
+    if (typingLimit_ == 0 || edited.size() <= typingLimit_) return edited;
+    const QString& before = text_;
+    qsizetype head = 0;
+    while (head < before.size() && head < edited.size() && before[head] == edited[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < edited.size() - head &&
+           before[before.size() - 1 - tail] == edited[edited.size() - 1 - tail])
+        ++tail;
+    const qsizetype inserted = edited.size() - head - tail;
+    const qsizetype room = std::max<qsizetype>(0, typingLimit_ - (edited.size() - inserted));
+    const qsizetype kept = std::min(inserted, room);
+    if (kept == inserted) return edited;
+    const QString result = edited.left(head + kept) + edited.right(tail);
+    line_->setText(result);
+    line_->setCursorPosition(static_cast<int>(head + kept));
+    return result;
+}
+
 void EditField::setPassword(bool masked) {
     if (line_) line_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
@@ -302,6 +366,7 @@ void PushButton::setDefault(bool isDefault) {
     button_->setDefault(isDefault);
     button_->setAutoDefault(false);
 }
+bool PushButton::Default() const { return button_->isDefault(); }
 void PushButton::push() {
     if (isEnabled()) button_->click();
 }
@@ -332,14 +397,26 @@ void TabPanel::setTextFont(int size) {
 void TabPanel::refresh() {
     for (RectControl* m : members_) m->applyVisibility();
 }
-void TabPanel::resizeEvent(QResizeEvent*) { bar_->setGeometry(0, 0, width(), bar_->sizeHint().height()); }
+void TabPanel::setTabsAlongBottom(bool bottom) {
+    bottom_ = bottom;
+    bar_->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    resizeEvent(nullptr);
+    update();
+}
+void TabPanel::resizeEvent(QResizeEvent*) {
+    const int barHeight = bar_->sizeHint().height();
+    bar_->setGeometry(0, bottom_ ? height() - barHeight : 0, width(), barHeight);
+}
 
 void TabPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const int top = bar_->sizeHint().height();
+    const int barHeight = bar_->sizeHint().height();
     p.setPen(palette().color(QPalette::Mid));
     p.setBrush(palette().color(QPalette::Window).lighter(104));
-    p.drawRect(0, top - 1, width() - 1, height() - top);
+    if (bottom_)
+        p.drawRect(0, 0, width() - 1, height() - barHeight);
+    else
+        p.drawRect(0, barHeight - 1, width() - 1, height() - barHeight);
 }
 
 }  // namespace fw

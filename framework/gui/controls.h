@@ -97,11 +97,14 @@ public:
     void setTextAlign(int align);
     bool MultiLine() const { return multiLine_; }
     void setMultiLine(bool multi);
+    // A single line wider than the control is drawn in a smaller size.
+    void setShrinkToFit(bool shrink) { shrinkToFit_ = shrink; update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    bool shrinkToFit_ = false;
     QString text_;
     QColor color_ = Qt::black;
     int size_ = 12;
@@ -118,6 +121,10 @@ public:
     void setIcon(PicturePtr icon);
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
+    // The pressed state that the program sets (a tool that is chosen, say);
+    // a click does not change it. Drawn pushed in.
+    bool Value() const { return value_; }
+    void setValue(bool pressed);
     std::function<void()> Action;
 
 protected:
@@ -129,6 +136,7 @@ private:
     PicturePtr icon_;
     QString caption_;
     bool down_ = false;
+    bool value_ = false;
 };
 
 // A filled box with a frame.
@@ -182,8 +190,16 @@ public:
     EditField(QWidget* parent, bool multiLine);
     QString Text() const;
     void setText(const QString& text);
+    // A one-line field refuses every edit, typed, pasted or dropped, that
+    // would put one of these characters into it; the text stays as it was.
+    // Text that the program sets is taken as it is.
+    void setRefusedCharacters(const QString& characters);
     bool MultiLine() const { return multi_ != nullptr; }
     void setLimitText(int characters);
+    // Limits what the user types or pastes into a one-line field to
+    // `characters` (0: no limit); unlike setLimitText, a longer text that
+    // the program sets is kept and shown whole.
+    void setTypingLimit(int characters);
     void setPassword(bool masked);
     void setReadOnly(bool readOnly);
     void setBorder(bool border);
@@ -195,8 +211,10 @@ protected:
 private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
+    QString typed(const QString& edited);
     QString text_;  // the program's text, with carriage returns
     bool settingText_ = false;
+    int typingLimit_ = 0;
 };
 
 class PushButton : public RectControl {
@@ -206,6 +224,11 @@ public:
     void setCaption(const QString& caption);
     void setTextFont(int size);
     void setDefault(bool isDefault);
+    // Return presses the window's default button, Escape its cancel
+    // button, each only while it is enabled.
+    bool Default() const;
+    bool Cancel() const { return cancel_; }
+    void setCancel(bool isCancel) { cancel_ = isCancel; }
     std::function<void()> Action;
     void push();  // as a click
 
@@ -214,13 +237,17 @@ protected:
 
 private:
     QPushButton* button_;
+    bool cancel_ = false;
 };
 
-// Tabs along the top; controls placed on a tab are shown while it is current.
+// Tabs along the top (or the bottom); controls placed on a tab are shown
+// while it is current.
 class TabPanel : public RectControl {
 public:
     explicit TabPanel(QWidget* parent);
     void setTabs(const QStringList& captions);
+    void setTabsAlongBottom(bool bottom);
+    bool TabsAlongBottom() const { return bottom_; }
     int Value() const;  // the current tab, from 0
     void setValue(int tab);
     void setTextFont(int size);
@@ -235,6 +262,7 @@ private:
     void refresh();
     QTabBar* bar_;
     std::vector<RectControl*> members_;
+    bool bottom_ = false;
 };
 
 }  // namespace fw

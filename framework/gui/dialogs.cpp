@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -19,8 +20,13 @@ std::function<FolderItem(const QString&)>& openSlot() {
     static std::function<FolderItem(const QString&)> h;
     return h;
 }
+std::function<FolderItem(const QString&, const QString&)>& saveSlot() {
+    static std::function<FolderItem(const QString&, const QString&)> h;
+    return h;
+}
 }  // namespace
 
+void setSaveDialogHandler(std::function<FolderItem(const QString&, const QString&)> h) { saveSlot() = std::move(h); }
 void setMsgBoxHandler(std::function<void(const QString&)> h) { msgBoxSlot() = std::move(h); }
 void setBeepHandler(std::function<void()> h) { beepSlot() = std::move(h); }
 void setOpenDialogHandler(std::function<FolderItem(const QString&)> h) { openSlot() = std::move(h); }
@@ -49,6 +55,14 @@ FolderItem GetOpenFolderItem(const QString& filter) {
     if (openSlot()) return openSlot()(filter);
     // Mac type codes have no meaning here: every filter accepts every file.
     const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow());
+    if (path.isEmpty()) return {};
+    return FolderItem::fromNativePath(path);
+}
+
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName) {
+    if (saveSlot()) return saveSlot()(filter, defaultName);
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                      QDir(programFolder()).filePath(defaultName));
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

@@ -14,9 +14,16 @@ void MsgBox(const QString& text);
 void Beep();
 // Asks for one file to open; no item when cancelled. "????" accepts every file.
 FolderItem GetOpenFolderItem(const QString& filter);
+// Asks where to save a file, proposing `defaultName` in the program folder;
+// no item when cancelled. The name is taken as typed (no extension is
+// added); the dialog asks before an existing file is replaced. Mac type
+// codes have no meaning here: `filter` shows every file.
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName);
 
 void setMsgBoxHandler(std::function<void(const QString&)> handler);    // nullptr restores
 void setBeepHandler(std::function<void()> handler);                    // nullptr restores
 void setOpenDialogHandler(std::function<FolderItem(const QString&)> handler);  // nullptr restores
+// The handler gets the filter and the proposed name.
+void setSaveDialogHandler(std::function<FolderItem(const QString&, const QString&)> handler);  // nullptr restores
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <unordered_map>
 
@@ -90,11 +91,15 @@ void Window::construct() {
 void Window::applySettings(const WindowSettings& s) {
     settings_ = s;
     setWindowTitle(s.title);
-    Qt::WindowFlags flags = (s.frame == 8 ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const Qt::WindowType kind = s.frame == 8 ? Qt::Dialog : s.frame == 3 ? Qt::Tool : Qt::Window;
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (s.closeButton) flags |= Qt::WindowCloseButtonHint;
     if (s.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     if (s.maximizeButton && s.resizeable) flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
+    // A floating palette counts as an open window: the program ends when its
+    // last window closes, palettes included.
+    if (s.frame == 3) setAttribute(Qt::WA_QuitOnClose, true);
     content_->setAutoFillBackground(s.hasBackColor);
     if (s.hasBackColor) {
         QPalette p = content_->palette();
@@ -126,6 +131,29 @@ void Window::setMenuBar(MenuBar* bar) {
         qmenu_->setGeometry(0, 0, settings_.width, qmenu_->sizeHint().height());
     }
     applySettings(settings_);
+}
+
+QPoint Window::defaultPlacement() const {
+    QPoint at(0, 0);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) at = screen->availableGeometry().topLeft();
+    return at + QPoint(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+}
+
+void Window::placeContent(int left, int top) {
+    setGeometry(left - content_->x(), top - content_->y(), width(), height());
+}
+
+int Window::Left() const { return geometry().x() + content_->x(); }
+int Window::Top() const { return geometry().y() + content_->y(); }
+
+void Window::setLeft(int left) {
+    const bool placed = testAttribute(Qt::WA_Moved) || isVisible();
+    placeContent(left, placed ? Top() : defaultPlacement().y());
+}
+
+void Window::setTop(int top) {
+    const bool placed = testAttribute(Qt::WA_Moved) || isVisible();
+    placeContent(placed ? Left() : defaultPlacement().x(), top);
 }
 
 void Window::Show() {
@@ -197,7 +225,23 @@ void Window::keyPressEvent(QKeyEvent* event) {
     auto closed = closed_;
     dispatch([&] { handled = Event_KeyDown(key); });
     if (*closed) return;
+    if (!handled) handled = pressStandardButton(key);
     if (!handled) event->ignore();
+}
+
+// Return presses the default button and Escape the cancel button, each only
+// while it is enabled; a window that declares none presses nothing.
+bool Window::pressStandardButton(const QString& key) {
+    const bool isReturn = key == QString(QChar(13));
+    if (!isReturn && key != QString(QChar(27))) return false;
+    for (QObject* c : controls_) {
+        auto* button = dynamic_cast<PushButton*>(c);
+        if (!button || !(isReturn ? button->Default() : button->Cancel())) continue;
+        if (!button->isEnabled()) return false;
+        button->push();
+        return true;
+    }
+    return false;
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -25,7 +25,7 @@ class MenuBar;
 struct WindowSettings {
     int width = 300, height = 300;
     int minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
-    int frame = 0;       // 0 document window, 8 sheet
+    int frame = 0;       // 0 document window, 3 floating palette, 8 sheet
     int placement = 0;   // 0 default, 2 centred on the main screen
     QString title;
     bool hasBackColor = false;
@@ -53,6 +53,15 @@ public:
     bool HasBackColor() const { return settings_.hasBackColor; }
     const WindowSettings& settings() const { return settings_; }
     bool Visible() const { return isVisible(); }
+
+    // The position of the content area's top-left corner on the screen. A
+    // window that the program has not placed yet takes, for the coordinate
+    // that is not given, the framework's default placement (the top left of
+    // the primary screen's free area, below a title bar).
+    int Left() const;
+    void setLeft(int left);
+    int Top() const;
+    void setTop(int top);
 
     // Brings the window forward.
     void Show();
@@ -102,6 +111,9 @@ protected:
 private:
     void addControl(QObject* control, const QString& name, int index);
     void shutDown();
+    void placeContent(int left, int top);
+    QPoint defaultPlacement() const;
+    bool pressStandardButton(const QString& key);
 
     WindowSettings settings_;
     QWidget* content_;

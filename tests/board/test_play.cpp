@@ -99,4 +99,44 @@ TEST_F(PlayTest, DotsTeleportThePlayers) {
     EXPECT_EQ(soundsPlayed() - sounds, 2);
 }
 
+// What the players see: the cells of the running level in place of the
+// logo, then the logo again with the result beside it. With
+// PELGROVE_SCREENSHOTS set to a folder, the two screens are saved there.
+TEST_F(PlayTest, TheScreenShowsTheLevelAndThenTheResult) {
+    writeFile("Levels/Level 01", levelText({100, 101, 102, 200, 223, 246}, 43, "A look"));
+    draws = {150, 151, 170, 180};
+    Window1& w = board();
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    press(w, Qt::Key_Down);
+    QTest::keyClick(w.windowHandle(), Qt::Key_D);
+
+    const auto shot = [&](const char* name) {
+        const QImage image = w.content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QByteArray folder = qgetenv("PELGROVE_SCREENSHOTS"); !folder.isEmpty())
+            image.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+        return image;
+    };
+    const auto cellShows = [](const QImage& screen, int i, const fw::PicturePtr& p) {
+        const QImage cell = screen.copy(board::cellLeft(i), board::cellTop(i), 32, 32);
+        return cell == p->image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage playing = shot("level");
+    for (const auto& [cell, picture] : std::vector<std::pair<int, fw::PicturePtr>>{
+             {67, cat::skinf()}, {25, cat::punkr()}, {100, cat::mur()}, {150, cat::vit()}, {151, cat::svart()},
+             {43, cat::mask()}, {210, cat::mark()}})
+        EXPECT_TRUE(cellShows(playing, cell, picture)) << "cell " << cell;
+    EXPECT_EQ(w.Levelname->Text(), "Level: 1. A look");
+
+    press(w, Qt::Key_Up);
+    press(w, Qt::Key_Left);  // the goal: the last level is won
+    const QImage result = shot("result");
+    EXPECT_FALSE(cellShows(result, 100, cat::mur())) << "the logo covers the board again";
+    EXPECT_EQ(w.wintxt->Text(), "GREEN WINS");
+    const QRect text = w.wintxt->geometry();
+    int green = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x) green += result.pixelColor(x, y) == QColor(30, 200, 0);
+    EXPECT_GT(green, 20) << "the winner's text is drawn in green";
+}
+
 }  // namespace

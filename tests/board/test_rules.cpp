@@ -5,6 +5,8 @@
 #include "core/text.h"
 #include "gui/dialogs.h"
 #include "shell/app.h"
+#include "shell/prefs.h"
+#include "shell/window2.h"
 #include "shell/window4.h"
 
 #include <QTest>
@@ -587,6 +589,8 @@ TEST_F(RulesTest, ButtonsActBeepOrDoNothingByTheStateOfTheGame) {
     EXPECT_EQ(launches, 0);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(Window4::openChooser(), nullptr);
+    EXPECT_EQ(Window2::openWindow(), nullptr);
+    EXPECT_EQ(prefs::openWindow(), nullptr);
 
     // Idle: End game and More dots beep; the others act.
     if (w.startgame) w.Endgame();
@@ -601,6 +605,20 @@ TEST_F(RulesTest, ButtonsActBeepOrDoNothingByTheStateOfTheGame) {
     Window4* chooser = Window4::openChooser();
     QTest::mouseClick(w.BevelButton8, Qt::LeftButton);
     EXPECT_EQ(Window4::openChooser(), chooser) << "the same chooser again";
+    for (fw::BevelButton* b : {w.BevelButton4, w.BevelButton10}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    ASSERT_NE(Window2::openWindow(), nullptr);
+    ASSERT_NE(prefs::openWindow(), nullptr);
+    int infoWindows = 0, settingsWindows = 0;
+    for (fw::Window* win : fw::openWindows()) {
+        infoWindows += dynamic_cast<Window2*>(win) != nullptr;
+        settingsWindows += dynamic_cast<prefs*>(win) != nullptr;
+    }
+    EXPECT_EQ(infoWindows, 1);
+    EXPECT_EQ(settingsWindows, 1);
+    EXPECT_TRUE(Window2::openWindow()->isVisible());
 }
 
 TEST_F(RulesTest, TheMapEditorIsLaunchedByItsPathOrReportedMissing) {

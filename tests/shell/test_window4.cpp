@@ -109,6 +109,21 @@ TEST_F(ChooserTest, DoneStartsThePackLastDoubleClicked) {
     EXPECT_EQ(w.c1(100)->Backdrop(), catalogue::mur());
 }
 
+TEST_F(ChooserTest, ReturnPressesDoneOnlyWhileItIsEnabled) {
+    writeFile("Extras/Packed/Level 01", levelText({}, 200, "First"));
+    QDir().mkpath(dir.filePath("Extras/Bare"));
+    Window4& c = openChooser();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+    doubleClickRow(c, "Bare");
+    QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+    ASSERT_EQ(Window4::openChooser(), &c) << "Done is disabled: Return does nothing";
+    doubleClickRow(c, "Packed");
+    QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(Window4::openChooser(), nullptr);
+    EXPECT_EQ(Window1::instance().Levelname->Text(), "Level: 1. First");
+}
+
 TEST_F(ChooserTest, CloseStartsNothingAndTheNextChooserListsAnew) {
     writeFile("Extras/One/Level 01", "x");
     Window4& c = openChooser();

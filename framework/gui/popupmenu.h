@@ -1,0 +1,33 @@
+#pragma once
+// A pop-up menu: a button that shows the chosen row of its list and offers
+// the others when clicked.
+
+#include "controls.h"
+
+class QComboBox;
+
+namespace fw {
+
+class PopupMenu : public RectControl {
+public:
+    explicit PopupMenu(QWidget* parent);
+    void AddRow(const QString& text);
+    int ListCount() const;
+    // The chosen row (from 0), -1 when none is chosen.
+    int ListIndex() const;
+    // Chooses row `index`; an index outside the list chooses none.
+    void setListIndex(int index);
+    // The text of row `index`, empty when there is no such row.
+    QString List(int index) const;
+    // The text of the chosen row, empty when none is chosen.
+    QString Text() const;
+    void setTextFont(int size);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QComboBox* box_;
+};
+
+}  // namespace fw
