@@ -196,7 +196,6 @@ TextOutputStream::~TextOutputStream() {
     if (file_) file_->cancelWriting();
 }
 
-
 void TextOutputStream::put(const QByteArray& bytes) {
     if (!file_ || failed_) return;
     // A write may take only part of the bytes (a full disk, a size limit)

@@ -154,11 +154,12 @@ void BevelButton::paintEvent(QPaintEvent*) {
     }
     if (down_ || value_) p.fillRect(rect(), QColor(0, 0, 0, 90));
     if (value_) {
-        // Pushed in: shade on the upper and left edges, light on the others.
-        p.fillRect(0, 0, width(), 1, QColor(0, 0, 0, 200));
-        p.fillRect(0, 0, 1, height(), QColor(0, 0, 0, 200));
-        p.fillRect(0, height() - 1, width(), 1, QColor(255, 255, 255, 160));
-        p.fillRect(width() - 1, 0, 1, height(), QColor(255, 255, 255, 160));
+        // Pushed in: a deep shade on the upper and left edges, light on the others.
+        const QColor shade(0, 0, 0, 220), light(255, 255, 255, 170);
+        p.fillRect(0, 0, width(), 2, shade);
+        p.fillRect(0, 0, 2, height(), shade);
+        p.fillRect(0, height() - 1, width(), 1, light);
+        p.fillRect(width() - 1, 0, 1, height(), light);
     }
 }
 

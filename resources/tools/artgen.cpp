@@ -1,13 +1,16 @@
-// Pelgrove's art generator.
+// The art generator of Pelgrove and Mapwright.
 //
 // Draws every picture, the sound effect and the level music of Pelgrove and
 // writes them into the folder given on the command line:
 //
-//   pelgrove_artgen <out-folder> [--sheet <folder>]
+//   pelgrove_artgen <out-folder> [--sheet <folder>] [--mapwright <folder>]
 //
 // <out-folder>/pict/<id>.png, <out-folder>/snd/168.wav, <out-folder>/moov/168.wav.
 // With --sheet it also writes contact sheets (a mock of the board window at
-// 1:1 and enlarged) into <folder>, for checking the art by eye.
+// 1:1 and enlarged) into <folder>, for checking the art by eye. With
+// --mapwright it writes Mapwright's five grid pictures into
+// <folder>/pict/<id>.png: the same cells as the game's, so that a level looks
+// in the editor as it plays.
 //
 // The board cells are pixel art: every shape is decided per pixel (a pixel is
 // in a shape when its centre is), so edges are hard and outlines are exactly
@@ -1651,14 +1654,17 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: pelgrove_artgen <out-folder> [--sheet <folder>]\n");
+        std::fprintf(stderr, "usage: pelgrove_artgen <out-folder> [--sheet <folder>] [--mapwright <folder>]\n");
         return 2;
     }
     const QString out = args.at(1);
-    QString sheetFolder;
-    for (int i = 2; i + 1 < args.size(); ++i)
+    QString sheetFolder, editorFolder;
+    for (int i = 2; i + 1 < args.size(); ++i) {
         if (args.at(i) == QStringLiteral("--sheet"))
             sheetFolder = args.at(i + 1);
+        if (args.at(i) == QStringLiteral("--mapwright"))
+            editorFolder = args.at(i + 1);
+    }
 
     for (const char* sub : {"pict", "snd", "moov"})
         QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
@@ -1673,5 +1679,16 @@ int main(int argc, char** argv)
     if (!sheetFolder.isEmpty())
         writeSheets(pics, sheetFolder);
     std::printf("wrote %zu pictures, a sound and the music to %s\n", pics.size(), qPrintable(out));
+
+    if (!editorFolder.isEmpty()) {
+        // Mapwright's ids: ground, wall, worm, and the two start cells.
+        const struct {
+            int id, from;
+        } editor[] = {{168, 179}, {169, 180}, {170, 183}, {171, 168}, {172, 173}};
+        QDir().mkpath(editorFolder + QStringLiteral("/pict"));
+        for (const auto& e : editor)
+            savePng(pictureById(pics, e.from), QStringLiteral("%1/pict/%2.png").arg(editorFolder).arg(e.id));
+        std::printf("wrote %zu pictures to %s\n", std::size(editor), qPrintable(editorFolder));
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Rebuilds the art generator in build/artgen and rewrites every picture, the
-# sound and the music under resources/pelgrove/. It also writes a contact
-# sheet of the board and its buttons to build/artgen/sheet.png for a look.
+# sound and the music under resources/pelgrove/, and Mapwright's pictures
+# under resources/mapwright/. It also writes a contact sheet of the board and
+# its buttons to build/artgen/sheet.png for a look.
 set -eu
 resources=$(cd "$(dirname "$0")/.." && pwd)
 root=$(cd "$resources/.." && pwd)
@@ -21,4 +22,4 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   chmod 700 "$XDG_RUNTIME_DIR"
   export XDG_RUNTIME_DIR
 fi
-"$build/pelgrove_artgen" "$resources/pelgrove" --sheet "$build"
+"$build/pelgrove_artgen" "$resources/pelgrove" --sheet "$build" --mapwright "$resources/mapwright"

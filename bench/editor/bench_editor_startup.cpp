@@ -1,0 +1,57 @@
+// Times Mapwright's start-up from process start to the grid window shown and
+// painted, with both palettes. Runs the program's own start-up steps; run it
+// several times, e.g.
+//   for i in 1 2 3 4 5; do QT_QPA_PLATFORM=offscreen build/release/bench/bench_editor_startup; done
+#include "editor/startup.h"
+#include "editor/window1.h"
+#include "editor/window3.h"
+#include "gui/application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since the process started (from /proc/self/stat).
+double sinceProcessStart() {
+    QFile stat("/proc/self/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double now = boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6;
+    return now - startTicks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto t0 = std::chrono::steady_clock::now();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Mapwright");
+    const auto t1 = std::chrono::steady_clock::now();
+    mapwright::_InitFileTypes();
+    mapwright::_NewAppInstance();
+    mapwright::_MakeDefaultView();
+    mapwright::Window1& grid = mapwright::Window1::instance();
+    if (!QTest::qWaitForWindowExposed(&grid)) return 2;
+    grid.grab();  // one full paint of the 437 cells
+    const auto t2 = std::chrono::steady_clock::now();
+    const double fromProcess = sinceProcessStart();
+    mapwright::Window3::instance().grab();
+    QTimer::singleShot(100, [] { fw::Quit(0); });
+    const int status = fw::run();
+    mapwright::finalise();
+    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    std::printf("process start to grid window shown: %.1f ms (main to grid %.1f ms, of which Qt init %.1f ms)\n",
+                fromProcess, ms(t0, t2), ms(t0, t1));
+    return status;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The one file type Mapwright declares: level files. Made once at start,
+// before the application object, and kept until exit. Nothing reads it: the
+// type and creator codes have no meaning on this platform.
+
+#include "core/filetype.h"
+
+#include <memory>
+
+namespace mapwright::FileTypes {
+
+extern std::unique_ptr<fw::FileType> pKesm;
+
+void _Initialize();
+void release();
+
+}  // namespace mapwright::FileTypes

@@ -1,0 +1,240 @@
+// Save: the level file byte for byte against golden files, the dialog, the
+// cases that write nothing, atomic replacement, and the level name field.
+#include "editor_fixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace mapwright;
+
+namespace {
+
+QByteArray golden(const char* name) {
+    QFile f(QStringLiteral(MAPWRIGHT_TEST_DATA "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+class Save : public EditorFixture {
+public:
+    Window1& w() { return Window1::instance(); }
+    Window3& props() { return Window3::instance(); }
+    QLineEdit* nameField() { return props().EditField1->findChild<QLineEdit*>(); }
+    void wallAt(int i) {
+        chooseWallTool();
+        clickCell(w(), i);
+    }
+    void goalAt(int i) {
+        chooseGoalTool();
+        clickCell(w(), i);
+    }
+    void pressSave() { QTest::mouseClick(props().PushButton3->findChild<QPushButton*>(), Qt::LeftButton); }
+    // Types each character as the keyboard would (also beyond ASCII).
+    void typeName(const QString& text) {
+        nameField()->setFocus();
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, nameField(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void pasteName(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        nameField()->setFocus();
+        QTest::keyClick(nameField(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+};
+
+TEST_F(Save, WritesTheLevelFileByteForByte) {
+    struct Case {
+        const char* what;
+        std::function<void(Save&)> draw;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"the border, the goal on 200, no name", [](Save& s) { s.goalAt(200); }, "border_goal200.level"},
+        {"the worked example", [](Save& s) {
+             s.wallAt(47);
+             s.wallAt(48);
+             s.goalAt(200);
+             s.typeName("Maze");
+         }, "worked_example.level"},
+        {"Invert, then the goal on 25", [](Save& s) {
+             s.props().PushButton1->push();
+             s.goalAt(25);
+         }, "inverted_goal25.level"},
+        {"the goal moved on, from a wall", [](Save& s) {
+             s.wallAt(100);
+             s.goalAt(100);
+             s.goalAt(301);
+             s.goalAt(200);
+         }, "border_goal200.level"},
+        {"a name beyond ASCII, as UTF-8", [](Save& s) {
+             s.goalAt(412);
+             s.typeName(QString::fromUtf8("Grotte à l’ŒIL 1"));
+         }, "utf8_name.level"},
+    };
+    startEditor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w().cleeer();
+        QFile::remove(dir.filePath("Level 01"));
+        c.draw(*this);
+        const std::string grid = drawing(w());
+        const int goal = w().wormpos;
+        const QString name = props().EditField1->Text();
+        const bool wallTool = Window2::instance().tool1->Value();
+        saveInto("Level 01");
+        dialogs.clear();
+
+        pressSave();
+        EXPECT_EQ(fileBytes("Level 01"), golden(c.golden));
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].filter, "KGP1");
+        EXPECT_EQ(dialogs[0].proposedName, "Level 01");
+        EXPECT_TRUE(messages.isEmpty()) << "no message confirms a save";
+        EXPECT_EQ(entries(), QStringList{"Level 01"}) << "no extension, no stray file";
+        // Save changes nothing in the editor.
+        EXPECT_EQ(drawing(w()), grid);
+        EXPECT_EQ(w().wormpos, goal);
+        EXPECT_EQ(props().EditField1->Text(), name);
+        EXPECT_EQ(Window2::instance().tool1->Value(), wallTool);
+    }
+}
+
+TEST_F(Save, WithoutAGoalAsksForTheWormAndOpensNoDialog) {
+    startEditor();
+    wallAt(100);
+    saveInto("Level 01");
+    pressSave();
+    EXPECT_EQ(messages, QStringList{"The worm then?"});
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(Save, CancelWritesNothingAndTheNextSaveProposesLevel01Again) {
+    startEditor();
+    goalAt(200);
+    saveAs = fw::FolderItem();
+    pressSave();
+    pressSave();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].proposedName, "Level 01");
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(drawing(w()), startDrawing({{200, 'G'}}));
+}
+
+TEST_F(Save, SavingOverALongerFileLeavesExactlyTheNewBytes) {
+    startEditor();
+    {
+        QFile old(dir.filePath("Level 01"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+    }
+    goalAt(200);
+    saveInto("Level 01");
+    pressSave();
+    EXPECT_EQ(fileBytes("Level 01"), golden("border_goal200.level"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The old file stays as it was when the new one cannot be made or written.
+TEST_F(Save, AFailedSaveShowsAMessageAndKeepsTheOldFile) {
+    startEditor();
+    goalAt(200);
+    const QByteArray old = "0,1,$30$#Old#\n";
+    auto writeOld = [&] {
+        QFile f(dir.filePath("Level 01"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    };
+
+    {
+        SCOPED_TRACE("inside a folder that does not exist");
+        saveInto("gone/Level 01");
+        pressSave();
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+        EXPECT_TRUE(entries().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a folder of that name");
+        messages.clear();
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Level 02"));
+        saveInto("Level 02");
+        pressSave();
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+        EXPECT_TRUE(QFileInfo(dir.filePath("Level 02")).isDir());
+        ASSERT_TRUE(QDir(dir.path()).rmdir("Level 02"));
+    }
+    {
+        SCOPED_TRACE("the disk refuses the bytes");
+        messages.clear();
+        writeOld();
+        saveInto("Level 01");
+        // Files may not grow beyond 64 bytes for the moment: the write fails
+        // part of the way, as on a full disk.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        pressSave();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+        EXPECT_EQ(fileBytes("Level 01"), old);
+        EXPECT_EQ(entries(), QStringList{"Level 01"}) << "no half-written file is left";
+    }
+}
+
+TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+    startEditor();
+    goalAt(200);
+    QFile f(dir.filePath("Level 01"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
+    saveInto("Level 01");
+    pressSave();
+    EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+    EXPECT_EQ(fileBytes("Level 01"), "old\n");
+}
+
+// ---- The level name field.
+
+TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
+    startEditor();
+    typeName("Ma,z$e#");
+    EXPECT_EQ(props().EditField1->Text(), "Maze");
+    QTest::keyClick(nameField(), Qt::Key_Return);
+    QTest::keyClick(nameField(), Qt::Key_Enter);
+    EXPECT_EQ(props().EditField1->Text(), "Maze");
+
+    struct Paste {
+        QString text;
+        bool taken;
+    };
+    const Paste pastes[] = {
+        {"Two\nlines", false},      {"cr\rhere", false},  {"a,5", false},          {"$1$", false},
+        {"#cut", false},            {QString("ls") + QChar(0x2028), false},     {QString("ps") + QChar(0x2029), false},
+        {QString("nel") + QChar(0x85), false}, {"tab\tand\vvt", false},         {" 2", true},
+    };
+    for (const Paste& p : pastes) {
+        SCOPED_TRACE(p.text.toStdString());
+        const QString before = props().EditField1->Text();
+        pasteName(p.text);
+        EXPECT_EQ(props().EditField1->Text(), p.taken ? before + p.text : before);
+        EXPECT_EQ(nameField()->text(), props().EditField1->Text());
+    }
+    EXPECT_EQ(props().EditField1->Text(), "Maze 2");
+}
+
+}  // namespace
