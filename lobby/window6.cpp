@@ -24,14 +24,6 @@ void Window6::CreateControls() { _CreateControls0(); }
 
 namespace {
 enum Tab { Join, Start, Preferences, Help, KesmNET };
-
-fw::StaticText* label(QWidget* parent, const QString& text, int size) {
-    auto* t = new fw::StaticText(parent);
-    t->setText(text);
-    t->setTextFont(size, false);
-    t->setTextColor(Qt::black);
-    return t;
-}
 }  // namespace
 
 void Window6::_CreateControls0() {
@@ -44,7 +36,7 @@ void Window6::_CreateControls0() {
     loggen->setBounds(8, 31, 342, 178);
     loggen->setTextFont(12);
 
-    StaticText2 = add(label(content(), "Status:", 12), "StaticText2");
+    StaticText2 = add(fw::newLabel(content(), "Status:", 12), "StaticText2");
     StaticText2->setBounds(8, 9, 100, 20);
 
     portfield = add(new fw::EditField(content(), false), "portfield");
@@ -53,7 +45,7 @@ void Window6::_CreateControls0() {
     portfield->setText("2763");
     portfield->placeOnTab(TabPanel1, Preferences);
 
-    StaticText5 = add(label(content(), "Port:", 12), "StaticText5");
+    StaticText5 = add(fw::newLabel(content(), "Port:", 12), "StaticText5");
     StaticText5->setBounds(29, 247, 100, 20);
     StaticText5->placeOnTab(TabPanel1, Preferences);
 }

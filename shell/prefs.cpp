@@ -8,22 +8,6 @@ namespace pelgrove {
 
 namespace {
 
-fw::PushButton* button(QWidget* parent, const QString& caption) {
-    auto* b = new fw::PushButton(parent);
-    b->setCaption(caption);
-    b->setTextFont(10);
-    return b;
-}
-
-fw::StaticText* label(QWidget* parent, const QString& text, int size) {
-    auto* t = new fw::StaticText(parent);
-    t->setText(text);
-    t->setTextFont(size, false);
-    t->setTextColor(Qt::black);
-    t->setTextAlign(0);
-    return t;
-}
-
 fw::EditField* nameField(QWidget* parent, const QString& text) {
     auto* f = new fw::EditField(parent, false);
     f->setBorder(false);
@@ -73,7 +57,7 @@ void prefs::_CreateControls0() {
     TabPanel1->setTextFont(12);
     TabPanel1->setTabs({QStringLiteral("Basic"), QStringLiteral("Players"), QStringLiteral("Multiplayer")});
 
-    save = add(button(content(), QStringLiteral("save")), "save");
+    save = add(fw::newPushButton(content(), QStringLiteral("save"), 10), "save");
     save->setBounds(309, 268, 69, 20);
     save->setDefault(true);
     save->Action = bind([this] { save_Action(); });
@@ -85,7 +69,7 @@ void prefs::_CreateControls0() {
     CheckBox1->setBounds(37, 112, 116, 20);
     CheckBox1->placeOnTab(TabPanel1, Basic);
 
-    StaticText1 = add(label(content(), QStringLiteral("port"), 12), "StaticText1");
+    StaticText1 = add(fw::newLabel(content(), QStringLiteral("port"), 12), "StaticText1");
     StaticText1->setBounds(32, 104, 100, 20);
     StaticText1->placeOnTab(TabPanel1, Multiplayer);
 
@@ -95,7 +79,7 @@ void prefs::_CreateControls0() {
     portfield->setBounds(32, 126, 80, 22);
     portfield->placeOnTab(TabPanel1, Multiplayer);
 
-    StaticText2 = add(label(content(), QStringLiteral("Pelgrove Settings"), 15), "StaticText2");
+    StaticText2 = add(fw::newLabel(content(), QStringLiteral("Pelgrove Settings"), 15), "StaticText2");
     StaticText2->setBounds(110, 14, 193, 20);
 
     LittleArrows1 = add(new fw::LittleArrows(content()), "LittleArrows1");
@@ -134,12 +118,12 @@ void prefs::_CreateControls0() {
     PopupMenu2->setBounds(256, 160, 94, 20);
     PopupMenu2->placeOnTab(TabPanel1, Players);
 
-    PushButton1 = add(button(content(), QStringLiteral("cancel")), "PushButton1");
+    PushButton1 = add(fw::newPushButton(content(), QStringLiteral("cancel"), 10), "PushButton1");
     PushButton1->setBounds(228, 268, 69, 20);
     PushButton1->setCancel(false);
     PushButton1->Action = bind([this] { PushButton1_Action(); });
 
-    PushButton2 = add(button(content(), QStringLiteral("Default")), "PushButton2");
+    PushButton2 = add(fw::newPushButton(content(), QStringLiteral("Default"), 10), "PushButton2");
     PushButton2->setBounds(147, 268, 69, 20);
     PushButton2->Action = bind([this] { PushButton2_Action(); });
 }

@@ -19,15 +19,6 @@ const QString kRule = QString(60, QChar('-'));
 
 QString page(const QStringList& lines) { return lines.join(fw::Chr(13)); }
 
-fw::StaticText* label(QWidget* parent, const QString& text, int size, bool bold) {
-    auto* t = new fw::StaticText(parent);
-    t->setText(text);
-    t->setTextFont(size, bold);
-    t->setTextColor(Qt::black);
-    t->setTextAlign(0);
-    return t;
-}
-
 }  // namespace
 
 QString Window2::creditsPage() {
@@ -162,7 +153,7 @@ void Window2::_CreateControls0() {
     TabPanel1->setTabsAlongBottom(true);
     TabPanel1->setTabs({QStringLiteral("Credits"), QStringLiteral("About"), QStringLiteral("Mapwright")});
 
-    StaticText1 = add(label(content(), QStringLiteral("PELGROVE 1.5.4"), 30, true), "StaticText1");
+    StaticText1 = add(fw::newLabel(content(), QStringLiteral("PELGROVE 1.5.4"), 30, true), "StaticText1");
     StaticText1->setMultiLine(true);
     StaticText1->setBounds(29, 1, 335, 35);
 
@@ -180,7 +171,7 @@ void Window2::_CreateControls0() {
     Timer1->Action = bind([this] { Timer1_Action(); });
     Timer1->setMode(fw::Timer::ModeMultiple);
 
-    StaticText2 = add(label(content(), kWebSite, 12, true), "StaticText2");
+    StaticText2 = add(fw::newLabel(content(), kWebSite, 12, true), "StaticText2");
     StaticText2->setBounds(259, 320, 201, 19);
 
     PushButton1 = add(new fw::PushButton(content()), "PushButton1");
@@ -193,7 +184,7 @@ void Window2::_CreateControls0() {
     Canvas2->setBackdrop(catalogue::credit());
     Canvas2->setBounds(103, 322, 153, 29);
 
-    StaticText3 = add(label(content(), kEmail, 12, true), "StaticText3");
+    StaticText3 = add(fw::newLabel(content(), kEmail, 12, true), "StaticText3");
     StaticText3->setBounds(259, 332, 201, 19);
 
     auto pageList = [this](const QString& name, Tab tab, const QString& text) {

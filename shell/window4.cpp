@@ -14,21 +14,6 @@ namespace {
 // Entries whose names begin with "." are the system's, not packs or levels.
 bool isListed(const fw::FolderItem& item) { return !item.Name().startsWith(u'.'); }
 
-fw::StaticText* label(QWidget* parent, const QString& text, int size, bool bold) {
-    auto* t = new fw::StaticText(parent);
-    t->setText(text);
-    t->setTextFont(size, bold);
-    t->setTextColor(Qt::black);
-    return t;
-}
-
-fw::PushButton* button(QWidget* parent, const QString& caption) {
-    auto* b = new fw::PushButton(parent);
-    b->setCaption(caption);
-    b->setTextFont(12);
-    return b;
-}
-
 }  // namespace
 
 Window4& Window4::instance() { return fw::implicitInstance<Window4>(); }
@@ -59,36 +44,36 @@ void Window4::_CreateControls0() {
     ListBox1->setTextFont(12);
     ListBox1->DoubleClick = bind([this] { ListBox1_DoubleClick(); });
 
-    StaticText1 = add(label(content(), QStringLiteral("No game selected."), 10, false), "StaticText1");
+    StaticText1 = add(fw::newLabel(content(), QStringLiteral("No game selected."), 10, false), "StaticText1");
     StaticText1->setBounds(170, 41, 127, 20);
 
-    StaticText2 = add(label(content(), QStringLiteral("Doubleclick to chose") + fw::Chr(13) +
+    StaticText2 = add(fw::newLabel(content(), QStringLiteral("Doubleclick to chose") + fw::Chr(13) +
                                            QStringLiteral("a custom game..."), 10, false),
                       "StaticText2");
     StaticText2->setMultiLine(true);
     StaticText2->setBounds(7, 145, 110, 28);
 
-    StaticText3 = add(label(content(), QStringLiteral("Custom games:"), 12, false), "StaticText3");
+    StaticText3 = add(fw::newLabel(content(), QStringLiteral("Custom games:"), 12, false), "StaticText3");
     StaticText3->setBounds(7, 6, 100, 20);
 
     ImageWell1 = add(new fw::ImageWell(content()), "ImageWell1");
     ImageWell1->setBounds(121, 27, 47, 48);
     ImageWell1->setImage(catalogue::mapic());
 
-    StaticText4 = add(label(content(), QStringLiteral("Name:"), 12, true), "StaticText4");
+    StaticText4 = add(fw::newLabel(content(), QStringLiteral("Name:"), 12, true), "StaticText4");
     StaticText4->setBounds(171, 27, 100, 20);
 
-    PushButton1 = add(button(content(), QStringLiteral("Done")), "PushButton1");
+    PushButton1 = add(fw::newPushButton(content(), QStringLiteral("Done"), 12), "PushButton1");
     PushButton1->setBounds(180, 157, 69, 20);
     PushButton1->setDefault(true);
     PushButton1->setEnabled(false);
     PushButton1->Action = bind([this] { PushButton1_Action(); });
 
-    PushButton2 = add(button(content(), QStringLiteral("close")), "PushButton2");
+    PushButton2 = add(fw::newPushButton(content(), QStringLiteral("close"), 12), "PushButton2");
     PushButton2->setBounds(261, 157, 69, 20);
     PushButton2->Action = bind([this] { PushButton2_Action(); });
 
-    StaticText5 = add(label(content(), QStringLiteral("(0 Lvls)"), 10, true), "StaticText5");
+    StaticText5 = add(fw::newLabel(content(), QStringLiteral("(0 Lvls)"), 10, true), "StaticText5");
     StaticText5->setBounds(170, 56, 48, 20);
 
     Separator1 = add(new fw::Separator(content()), "Separator1");

@@ -420,4 +420,19 @@ void TabPanel::paintEvent(QPaintEvent*) {
         p.drawRect(0, barHeight - 1, width() - 1, height() - barHeight);
 }
 
+StaticText* newLabel(QWidget* parent, const QString& text, int size, bool bold) {
+    auto* t = new StaticText(parent);
+    t->setText(text);
+    t->setTextFont(size, bold);
+    t->setTextColor(Qt::black);
+    return t;
+}
+
+PushButton* newPushButton(QWidget* parent, const QString& caption, int size) {
+    auto* b = new PushButton(parent);
+    b->setCaption(caption);
+    b->setTextFont(size);
+    return b;
+}
+
 }  // namespace fw

@@ -265,4 +265,9 @@ private:
     bool bottom_ = false;
 };
 
+// A black, left-aligned "System" label, and a push button with a caption:
+// how the small windows make most of their controls.
+StaticText* newLabel(QWidget* parent, const QString& text, int size, bool bold = false);
+PushButton* newPushButton(QWidget* parent, const QString& caption, int size);
+
 }  // namespace fw
