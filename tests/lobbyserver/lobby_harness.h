@@ -1,0 +1,275 @@
+#pragma once
+// Black-box harness for the lobby server: the real pelgrove-lobby program,
+// started on loopback with --port 0 (it logs "listening on port N"), and
+// scripted clients that speak command frames through the codec. Every wait
+// has a timeout; nothing sleeps.
+
+#include "lobby/protocol/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef PELGROVE_LOBBY_PATH
+#error "PELGROVE_LOBBY_PATH must name the built pelgrove-lobby"
+#endif
+
+namespace lobbytest {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+inline constexpr Millis kWait = 5000ms;  // the longest any step may take
+
+inline std::string lobbyPath() {
+    if (const char* env = std::getenv("PELGROVE_LOBBY")) return env;
+    return PELGROVE_LOBBY_PATH;
+}
+
+// Runs a program with stdout and stderr captured by a reader thread, so that
+// the program never blocks on a full pipe.
+class Process {
+public:
+    explicit Process(std::vector<std::string> argv) {
+        int pipefd[2];
+        if (pipe2(pipefd, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(pipefd[1], STDOUT_FILENO);
+            dup2(pipefd[1], STDERR_FILENO);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(pipefd[1]);
+        pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        reader_ = std::thread([this, fd = pipefd[0]] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = read(fd, buf, sizeof buf);
+                std::lock_guard lock(mutex_);
+                if (n <= 0) {
+                    eof_ = true;
+                    cv_.notify_all();
+                    break;
+                }
+                output_.append(buf, static_cast<std::size_t>(n));
+                cv_.notify_all();
+            }
+            close(fd);
+        });
+    }
+    ~Process() {
+        if (!exited_) {
+            kill(pid_, SIGKILL);
+            waitExit(kWait);
+        }
+        if (reader_.joinable()) reader_.join();
+        if (pidfd_ >= 0) close(pidfd_);
+    }
+
+    // Waits until the output holds `needle`; returns the output from there on.
+    std::optional<std::string> waitForOutput(const std::string& needle, Millis timeout = kWait) {
+        std::unique_lock lock(mutex_);
+        std::size_t at = std::string::npos;
+        cv_.wait_for(lock, timeout, [&] { return (at = output_.find(needle)) != std::string::npos || eof_; });
+        if (at == std::string::npos) return std::nullopt;
+        return output_.substr(at);
+    }
+    std::string output() {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+    // The exit status (as waitpid gives it), or nothing after the timeout.
+    std::optional<int> waitExit(Millis timeout = kWait) {
+        if (exited_) return status_;
+        pollfd p{pidfd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
+        if (waitpid(pid_, &status_, 0) != pid_) return std::nullopt;
+        exited_ = true;
+        if (reader_.joinable()) reader_.join();
+        return status_;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+
+private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int status_ = 0;
+    bool exited_ = false;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::string output_;
+    bool eof_ = false;
+};
+
+// pelgrove-lobby on 127.0.0.1 and a free port, with extra options.
+class LobbyServer {
+public:
+    explicit LobbyServer(std::vector<std::string> options = {}) {
+        std::vector<std::string> argv = {lobbyPath(), "--port", "0", "--bind", "127.0.0.1"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        process_ = std::make_unique<Process>(argv);
+        auto line = process_->waitForOutput("listening on port ");
+        if (!line) throw std::runtime_error("pelgrove-lobby did not start: " + process_->output());
+        port_ = static_cast<std::uint16_t>(std::stoi(line->substr(std::strlen("listening on port "))));
+    }
+    // Stops it as an operator would; it must end cleanly (under the
+    // sanitizers, also without leaks or undefined behaviour).
+    ~LobbyServer() {
+        if (!process_) return;
+        process_->signal(SIGTERM);
+        const auto status = process_->waitExit();
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << "pelgrove-lobby did not stop cleanly:\n" << process_->output().substr(0, 20000);
+    }
+    std::uint16_t port() const { return port_; }
+    Process& process() { return *process_; }
+
+private:
+    std::unique_ptr<Process> process_;
+    std::uint16_t port_ = 0;
+};
+
+struct Got {
+    std::string command, data;
+};
+
+// One scripted lobby client on a blocking socket read through poll().
+class Client {
+public:
+    // rcvbuf > 0: a small receive buffer, set before connecting (a slow reader).
+    explicit Client(std::uint16_t port, int rcvbuf = 0) : reader_(pelgrove::protocol::kFromServerCaps) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (rcvbuf > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
+        int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Client() { close(fd_); }
+    Client(const Client&) = delete;
+
+    void sendRaw(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;  // the server closed; the test sees it on reading
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    void send(std::string_view command, std::string_view data) {
+        sendRaw(pelgrove::protocol::encodeFrame(command, data));
+    }
+
+    // The next frame, or nothing when the timeout passes or the server closes.
+    std::optional<Got> next(Millis timeout = kWait) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (frames_.empty() && !closed_) {
+            const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[65536];
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) {
+                closed_ = true;
+                break;
+            }
+            reader_.feed(std::string_view(buf, static_cast<std::size_t>(n)),
+                         [&](std::string_view c, std::string_view d) { frames_.push_back({std::string(c), std::string(d)}); });
+        }
+        if (frames_.empty()) return std::nullopt;
+        Got g = std::move(frames_.front());
+        frames_.pop_front();
+        return g;
+    }
+    // The next frame must be `command`; returns its data.
+    std::string expect(std::string_view command, Millis timeout = kWait) {
+        auto g = next(timeout);
+        if (!g) {
+            ADD_FAILURE() << "expected \"" << command << "\", got " << (closed_ ? "the connection closed" : "nothing");
+            return {};
+        }
+        EXPECT_EQ(g->command, command) << "data: " << testing::PrintToString(g->data);
+        return g->data;
+    }
+    // Reads (and drops) frames until the server closes the connection.
+    bool waitClosed(Millis timeout = kWait) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!closed_) {
+            const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            next(left);
+        }
+        return true;
+    }
+    // Frames up to the first `command` whose data is `data` (that one left out).
+    std::optional<std::vector<Got>> until(std::string_view command, std::string_view data, Millis timeout = kWait) {
+        std::vector<Got> before;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+            auto g = next(left.count() > 0 ? left : Millis(0));
+            if (!g) return std::nullopt;
+            if (g->command == command && g->data == data) return before;
+            before.push_back(std::move(*g));
+        }
+    }
+
+    // welcome, Hello with the nickname, UserList and gamelist.
+    void join(std::string_view nick) {
+        id = expect("welcome");
+        send("Hello", nick);
+        userList = expect("UserList");
+        gameList = expect("gamelist");
+    }
+    // Everything that arrives before a private message to itself: the
+    // server handles a client's commands in order, so once it is back every
+    // earlier command of this client has taken effect.
+    std::vector<Got> fence(std::string_view token = "fence") {
+        send("private", id + std::string(1, '\0') + std::string(token));
+        auto before = until("private", id + std::string(1, '\0') + std::string(token));
+        if (!before) {
+            ADD_FAILURE() << "the fence did not come back";
+            return {};
+        }
+        return *before;
+    }
+    bool closed() const { return closed_; }
+    int fd() const { return fd_; }
+
+    std::string id, userList, gameList;
+
+private:
+    int fd_ = -1;
+    bool closed_ = false;
+    pelgrove::protocol::FrameReader reader_;
+    std::deque<Got> frames_;
+};
+
+}  // namespace lobbytest
