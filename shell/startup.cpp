@@ -3,7 +3,6 @@
 #include "app.h"
 #include "board/window1.h"
 #include "catalogue.h"
-#include "core/errors.h"
 #include "filetypes.h"
 #include "gui/application.h"
 #include "gui/window.h"
@@ -34,21 +33,12 @@ void _ApplicationAddMenuHandlers() {}
 void _MakeDefaultView() { Window1::instance(); }
 
 int _Main() {
-    int status = 0;
-    try {
+    return fw::runProgram([] {
         _InitFileTypes();
         _NewAppInstance();
         _ApplicationAddMenuHandlers();
         _MakeDefaultView();
-        status = fw::run();
-    } catch (const std::exception& e) {
-        fw::reportUnhandled(e.what());
-        status = 1;
-    } catch (...) {
-        fw::reportUnhandled("unknown error");
-        status = 1;
-    }
-    return fw::failedWithError() ? 1 : status;
+    });
 }
 
 void finalise() {

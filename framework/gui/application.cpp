@@ -43,6 +43,21 @@ int run() {
     return failed ? 1 : status;
 }
 
+int runProgram(const std::function<void()>& start) {
+    int status = 0;
+    try {
+        start();
+        status = run();
+    } catch (const std::exception& e) {
+        reportUnhandled(e.what());
+        status = 1;
+    } catch (...) {
+        reportUnhandled("unknown error");
+        status = 1;
+    }
+    return failedWithError() ? 1 : status;
+}
+
 bool Quit(int status) {
     for (Window* w : openWindows()) {
         if (w->isClosed()) continue;

@@ -2,6 +2,7 @@
 // The application object, the event loop and quitting.
 
 #include <QString>
+#include <functional>
 
 namespace fw {
 
@@ -35,6 +36,11 @@ void installDefaultReports();
 
 // Runs the event loop until the application quits; returns the exit status.
 int run();
+
+// A program's main steps: `start` (which makes the application object and its
+// first window), then the event loop. An exception from either is reported as
+// an unhandled error; the result is 1 after such an error, else the status.
+int runProgram(const std::function<void()>& start);
 
 // Asks every window whether it may close; when none refuses, the event loop
 // ends with `status`. Returns false when a window refused.
