@@ -7,31 +7,15 @@
 #include "editor/window3.h"
 #include "gui/application.h"
 
+#include "../process_clock.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
 
-namespace {
-
-// Milliseconds since the process started (from /proc/self/stat).
-double sinceProcessStart() {
-    QFile stat("/proc/self/stat");
-    if (!stat.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double now = boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6;
-    return now - startTicks * 1000.0 / sysconf(_SC_CLK_TCK);
-}
-
-}  // namespace
+using bench::sinceProcessStart;
 
 int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
