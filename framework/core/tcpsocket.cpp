@@ -82,6 +82,12 @@ void TCPSocket::Close() {
     inbox_.clear();
 }
 
+void TCPSocket::closeWithError(int code) {
+    Close();
+    lastError_ = code;
+    post(&TCPSocket::Error);
+}
+
 bool TCPSocket::IsConnected() const {
     return socket_ && established_ && socket_->state() == QAbstractSocket::ConnectedState;
 }

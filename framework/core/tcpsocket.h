@@ -30,6 +30,7 @@ constexpr int HostNotFound = 103;      // the address could not be resolved
 constexpr int AddressInUse = 105;      // the port is taken; Listen cannot proceed
 constexpr int Timeout = 106;           // the peer did not answer in time
 constexpr int BadAddress = 107;        // the address or the port is not valid
+constexpr int Protocol = 108;          // the peer sent what the protocol refuses; the connection was closed
 }  // namespace SocketError
 
 class TCPSocket : public QObject {
@@ -46,8 +47,10 @@ public:
     void Listen();
     // Connects to Address on Port.
     void Connect();
-    // Ends a connection or a wait in any state; reports nothing.
-    void Close();
+    // Ends a connection or a wait in any state; reports nothing. Listen and
+    // Connect close first. A subclass that keeps state of the connection
+    // resets it here and calls this.
+    virtual void Close();
 
     bool IsConnected() const;
     bool IsListening() const;
@@ -65,6 +68,11 @@ public:
     std::function<void()> Connected;
     std::function<void()> DataAvailable;
     std::function<void()> Error;
+
+protected:
+    // Ends the connection as Close does, then raises Error with `code`: for a
+    // subclass that refuses what the peer sent.
+    void closeWithError(int code);
 
 private:
     void adopt(QTcpSocket* socket);

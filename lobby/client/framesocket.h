@@ -1,0 +1,65 @@
+#pragma once
+// The lobby connection's socket: a fw::TCPSocket that speaks command frames
+// (lobby/protocol/frame.h). sendCommand writes one frame; the received stream
+// is cut into frames, and commandReceived runs once per whole frame, in
+// arrival order, however the frames were split or joined on the way.
+//
+//   idle --Connect--> connecting --up--> connected (connected raised)
+//   connected --frames--> commandReceived per frame
+//   connected --a frame the reader refuses--> idle, Error with SocketError::Protocol
+//   connected --peer closes / link lost--> idle, Error with SocketError::Lost
+//   any --Close, Connect--> the reader starts afresh at the next marker
+//
+// Frames from the server are read with kFromServerCaps: a frame above them,
+// a bad digit count or a bad length closes the connection before anything is
+// allocated for the frame, and Error follows (LastErrorCode is
+// SocketError::Protocol). Frames that came before it are still delivered.
+//
+// Command and data travel as bytes, UTF-8 text by agreement: they are handed
+// on as QString decoded from UTF-8 (a byte that is not valid UTF-8 becomes
+// U+FFFD) and written as their UTF-8 bytes; lengths count bytes.
+//
+// Each commandReceived runs through fw::dispatch: a handler that throws is
+// reported, and the frames after it still arrive. A handler may call
+// sendCommand, Close or Connect on this socket, or destroy it (with its owner
+// window): no later frame of the old connection reaches a handler, and
+// nothing here touches the socket after it is gone. The Error event is the
+// one of fw::TCPSocket, set by the owner.
+
+#include "core/tcpsocket.h"
+#include "lobby/protocol/frame.h"
+
+#include <QString>
+#include <functional>
+
+namespace pelgrove {
+
+class FrameSocket : public fw::TCPSocket {
+public:
+    explicit FrameSocket(QObject* owner = nullptr);
+
+    // Writes the frame of `command` and `data`; nothing is sent when no
+    // connection is up (trouble shows only as the Error event). The server
+    // closes the connection on a frame above kFromClientCaps (limits.h).
+    void sendCommand(const QString& command, const QString& data);
+
+    // Also drops a partly read frame.
+    void Close() override;
+
+    // Raised each time a connection is made.
+    std::function<void()> connected;
+    // Raised once per whole frame, with its command and data.
+    std::function<void(const QString& command, const QString& data)> commandReceived;
+
+private:
+    // The socket's own events, which this class handles.
+    using fw::TCPSocket::Connected;
+    using fw::TCPSocket::DataAvailable;
+
+    void onDataAvailable();
+
+    protocol::FrameReader reader_{protocol::kFromServerCaps};
+    quint64 session_ = 0;  // counts Close calls; a frame of an older session is dropped
+};
+
+}  // namespace pelgrove
