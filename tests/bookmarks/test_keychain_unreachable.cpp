@@ -16,9 +16,12 @@ namespace {
 
 class NoStore : public ::testing::Test {
 protected:
-    // Before anything in the process looks for the bus.
+    // Before the store first looks for the bus. The Secret Service backend
+    // is chosen outright: on a KDE desktop QtKeychain would otherwise ask for
+    // KWallet on a bus that Qt may have opened already.
     static void SetUpTestSuite() {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pelgrove-test-bus");
+        qputenv("QTKEYCHAIN_BACKEND", "libsecret");
         qunsetenv("DISPLAY");
     }
     KeychainStore store_;
