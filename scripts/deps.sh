@@ -14,9 +14,14 @@ PACKAGES=(
   fonts-dejavu-core
   # the lobby server's networking
   libasio-dev
+  # bookmark passwords in the desktop's credential store (Secret Service,
+  # reached through libsecret, which QtKeychain loads at run time)
+  qtkeychain-qt6-dev libsecret-1-0
   # tests, benchmarks and the fuzz targets
   clang
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the credential-store test: a private D-Bus session with a keyring daemon
+  dbus-daemon dbus-bin gnome-keyring
   # screenshots of the real windows
   xvfb xauth
 )
