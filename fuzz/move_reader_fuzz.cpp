@@ -1,0 +1,70 @@
+// libFuzzer target on the move-message reader. The first input byte chooses
+// how the rest is cut into pieces; the rest is the received stream.
+// Checked on every input:
+//  - the messages do not depend on how the stream is cut;
+//  - no message names a cell outside the inner board, every direction is one
+//    digit, and the text kept of each message is exactly what the writer
+//    writes for it;
+//  - the reader never holds a whole message's worth of bytes;
+//  - the messages read, written again, read back as the same messages.
+#include "board/net/movemessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace pelgrove::net;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+bool carriedCellOk(int cell) { return cell == -1 || isInnerCell(cell); }
+
+std::vector<MoveMessage> readPieces(std::string_view stream, std::uint8_t seed) {
+    std::vector<MoveMessage> out;
+    MoveReader reader;
+    auto sink = [&](const MoveMessage& m) {
+        check(carriedCellOk(m.cell) && carriedCellOk(m.dotCell));
+        check(m.direction >= 0 && m.direction <= 9);
+        check(reader.lastText() == encodeMessage(m));
+        out.push_back(m);
+    };
+    // Piece lengths from a small generator: seed 0 reads the stream whole.
+    std::uint32_t state = seed;
+    while (!stream.empty()) {
+        std::size_t piece = stream.size();
+        if (seed != 0) {
+            state = state * 1103515245u + 12345u;
+            piece = 1 + (state >> 16) % (seed + 1u);
+            if (piece > stream.size()) piece = stream.size();
+        }
+        // Each piece in a buffer of its own, as a read is.
+        const std::vector<char> bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(piece));
+        reader.feed(std::string_view(bytes.data(), bytes.size()), sink);
+        check(reader.pendingBytes() < kMaxMessageBytes);
+        stream.remove_prefix(piece);
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t seed = data[0];
+    const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    const std::vector<MoveMessage> whole = readPieces(stream, 0);
+    check(readPieces(stream, seed) == whole);
+
+    std::string again;
+    for (const auto& m : whole) appendMessage(again, m);
+    check(readPieces(again, seed) == whole);
+    return 0;
+}
