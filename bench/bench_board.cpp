@@ -1,11 +1,13 @@
-// The board's hot paths: a reset redraws all 437 cells; a key press moves a
-// creature (handler time, and with the window's repaint); a level load
-// resets, reads and parses the file and draws walls, dots and goal.
-#include "board/window1.h"
+// The board's hot paths: a move on the board model alone and a key press with
+// the window's repaint of the cells it changed; the reset of all 437 cells,
+// on the model and with the window's repaint; a level load (reset, read and
+// parse the file, walls, dots and goal).
+#include "board/boardwindow.h"
+#include "board/level/board.h"
 #include "core/folderitem.h"
+#include "core/random.h"
 #include "shell/app.h"
-#include "shell/catalogue.h"
-#include "shell/startup.h"
+#include "shell/program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,69 +17,92 @@
 
 using namespace pelgrove;
 
-static void BM_BoardReset(benchmark::State& state) {
-    Window1& w = Window1::instance();
-    for (auto _ : state) {
-        w.rensa();
-        w.c1(100)->setBackdrop(catalogue::svart());  // so that the next reset changes cells
-    }
-}
-BENCHMARK(BM_BoardReset)->Unit(benchmark::kMicrosecond);
+namespace {
 
-static void BM_BoardResetAndPaint(benchmark::State& state) {
-    Window1& w = Window1::instance();
-    w.logocan->setLeft(60000);
-    for (auto _ : state) {
-        w.rensa();
-        w.c1(100)->setBackdrop(catalogue::svart());
-        w.repaint();
-    }
-}
-BENCHMARK(BM_BoardResetAndPaint)->Unit(benchmark::kMicrosecond);
+const QString kLeft(QChar(28)), kRight(QChar(29));
 
-// A level running with the green creature free to walk left and right.
-static Window1& runningBoard() {
-    Window1& w = Window1::instance();
-    w.rensa();
-    w.Neworload = 1;
-    w.startgame = true;
-    w.logocan->setLeft(60000);
+// A level running on the model alone, green free to walk left and right.
+void run(board::Board& b) {
+    b.setMode(board::GameMode::Series);
+    b.setLevelRunning(true);
+}
+
+// The window with a level running and its cells on view.
+BoardWindow& runningBoard() {
+    BoardWindow& w = BoardWindow::instance();
+    w.board().resetBoard();
+    run(w.board());
+    w.logo->setLeft(60000);
     return w;
 }
 
-static void BM_KeyPress(benchmark::State& state) {
-    Window1& w = runningBoard();
-    const QString left(QChar(28)), right(QChar(29));
+void BM_ModelMove(benchmark::State& state) {
+    board::Board b([] { return fw::Rnd(); });
+    run(b);
     for (auto _ : state) {
-        w.Event_KeyDown(left);
-        w.Event_KeyDown(right);
+        b.keyPressed(kLeft);
+        b.keyPressed(kRight);
     }
     state.SetItemsProcessed(state.iterations() * 2);
-    w.startgame = false;
 }
-BENCHMARK(BM_KeyPress);
+BENCHMARK(BM_ModelMove);
 
-static void BM_KeyPressAndPaint(benchmark::State& state) {
-    Window1& w = runningBoard();
-    const QString left(QChar(28)), right(QChar(29));
+void BM_KeyPressAndRepaint(benchmark::State& state) {
+    BoardWindow& w = runningBoard();
     for (auto _ : state) {
-        w.Event_KeyDown(left);
+        w.onKeyDown(kLeft);
         w.repaint();
-        w.Event_KeyDown(right);
+        w.onKeyDown(kRight);
         w.repaint();
     }
-    w.startgame = false;
+    state.SetItemsProcessed(state.iterations() * 2);
+    w.board().setLevelRunning(false);
 }
-BENCHMARK(BM_KeyPressAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPressAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same, with only the changed cells drawn again, as the event loop does.
+void BM_KeyPressAndDraw(benchmark::State& state) {
+    BoardWindow& w = runningBoard();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.onKeyDown(kLeft);
+        QCoreApplication::processEvents();
+        w.onKeyDown(kRight);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    w.board().setLevelRunning(false);
+}
+BENCHMARK(BM_KeyPressAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelReset(benchmark::State& state) {
+    board::Board b([] { return fw::Rnd(); });
+    run(b);
+    for (auto _ : state) {
+        b.resetBoard();
+        b.setCell(100, board::CellKind::BlackDot);  // so that the next reset changes cells
+    }
+}
+BENCHMARK(BM_ModelReset);
+
+void BM_ResetAndRepaint(benchmark::State& state) {
+    BoardWindow& w = runningBoard();
+    for (auto _ : state) {
+        w.board().resetBoard();
+        w.board().setCell(100, board::CellKind::BlackDot);
+        w.repaint();
+    }
+    w.board().setLevelRunning(false);
+}
+BENCHMARK(BM_ResetAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // A maze: every other row walled, with gaps (about 200 walls) as Mapwright writes it.
-static void BM_LevelLoad(benchmark::State& state) {
+void BM_LevelLoad(benchmark::State& state) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Levels");
     QByteArray text;
     for (int i = 0; i < board::kCells; ++i) {
-        const int row = i / board::kColumns, column = i % board::kColumns;
-        const bool wall = board::isBorderCell(i) || (row % 2 == 0 && column % 6 != 3);
+        const bool wall = board::isBorderCell(i) || (board::row(i) % 2 == 0 && board::column(i) % 6 != 3);
         if (wall) text += QByteArray::number(i) + ',';
     }
     text += "$209$#Benchmark maze#\n";
@@ -87,28 +112,29 @@ static void BM_LevelLoad(benchmark::State& state) {
     f.close();
     fw::setProgramFolder(dir.path());
 
-    Window1& w = Window1::instance();
-    w.Neworload = 1;
+    BoardWindow& w = BoardWindow::instance();
+    w.board().setMode(board::GameMode::Series);
     for (auto _ : state) {
-        w.wichlvl = 0;
-        w.nextlevel();
-        w.startgame = false;
+        w.board().setLevelNumber(0);
+        w.board().loadNextSeriesLevel();
+        w.board().setLevelRunning(false);
     }
     fw::setProgramFolder(QString());
 }
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    _InitFileTypes();
-    _NewAppInstance();
-    _MakeDefaultView();
-    App::instance().prefsound = 0;
-    Window1::instance().show();
+    program().initFileTypes();
+    program().newAppInstance();
+    App::instance().musicOn = 0;
+    BoardWindow::instance().show();
     QCoreApplication::processEvents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    finalise();
+    program().finalise();
     return 0;
 }

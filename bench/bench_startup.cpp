@@ -2,9 +2,10 @@
 // painted, and reports resident memory once the program is idle. Runs the
 // program's own start-up steps; run it several times, e.g.
 //   for i in 1 2 3 4 5; do QT_QPA_PLATFORM=offscreen build/release/bench/bench_startup; done
-#include "board/window1.h"
+#include "board/boardwindow.h"
 #include "gui/application.h"
-#include "shell/startup.h"
+#include "lobby/multiplayerdialog.h"
+#include "shell/program.h"
 
 #include "process_clock.h"
 
@@ -22,10 +23,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pelgrove");
     const auto t1 = std::chrono::steady_clock::now();
-    pelgrove::_InitFileTypes();
-    pelgrove::_NewAppInstance();
-    pelgrove::_MakeDefaultView();
-    pelgrove::Window1& board = pelgrove::Window1::instance();
+    pelgrove::MultiplayerDialog::showStatusLog();
+    pelgrove::program().setDefaultView([] { pelgrove::BoardWindow::instance(); });
+    pelgrove::program().initFileTypes();
+    pelgrove::program().newAppInstance();
+    pelgrove::program().makeDefaultView();
+    pelgrove::BoardWindow& board = pelgrove::BoardWindow::instance();
     if (!QTest::qWaitForWindowExposed(&board)) return 2;
     board.grab();  // one full paint of everything on the window
     const auto t2 = std::chrono::steady_clock::now();
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, [] { fw::Quit(0); });
     const int status = fw::run();
     const long rss = residentKiB();
-    pelgrove::finalise();
+    pelgrove::program().finalise();
     auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("process start to board shown: %.1f ms (main to board %.1f ms, of which Qt init %.1f ms)\n",
                 fromProcess, ms(t0, t2), ms(t0, t1));

@@ -16,10 +16,10 @@ constexpr Record recordOf(int i) {
     Record r;
     r.text(P::Name, "c1")
         .integer(P::Index, i)
-        .integer(P::Left, grid::cellLeft(i))
-        .integer(P::Top, grid::cellTop(i))
-        .integer(P::Width, grid::kCellSize)
-        .integer(P::Height, grid::kCellSize)
+        .integer(P::Left, cellLeft(i))
+        .integer(P::Top, cellTop(i))
+        .integer(P::Width, pelgrove::board::kCellSize)
+        .integer(P::Height, pelgrove::board::kCellSize)
         .boolean(P::LockLeft, false)
         .boolean(P::LockTop, false)
         .boolean(P::LockRight, false)
@@ -28,7 +28,7 @@ constexpr Record recordOf(int i) {
         .boolean(P::Visible, true)
         .text(P::HelpTag, "")
         .boolean(P::AutoDeactivate, true)
-        .boolean(P::Enabled, grid::isEditable(i))
+        .boolean(P::Enabled, isEditable(i))
         .boolean(P::UseFocusRing, true)
         .boolean(P::AcceptFocus, false)
         .boolean(P::AcceptTabs, false)
@@ -37,13 +37,13 @@ constexpr Record recordOf(int i) {
     return r;
 }
 
-constexpr std::array<Record, grid::kCells> makeRecords() {
-    std::array<Record, grid::kCells> all{};
-    for (int i = 0; i < grid::kCells; ++i) all[static_cast<std::size_t>(i)] = recordOf(i);
+constexpr std::array<Record, pelgrove::board::kCells> makeRecords() {
+    std::array<Record, pelgrove::board::kCells> all{};
+    for (int i = 0; i < pelgrove::board::kCells; ++i) all[static_cast<std::size_t>(i)] = recordOf(i);
     return all;
 }
 
-constexpr std::array<Record, grid::kCells> kRecords = makeRecords();
+constexpr std::array<Record, pelgrove::board::kCells> kRecords = makeRecords();
 
 constexpr bool everyRecordIsFull() {
     for (const Record& r : kRecords)
@@ -55,7 +55,7 @@ static_assert(everyRecordIsFull());
 }  // namespace
 
 QByteArrayView cellRecord(int i) {
-    if (!grid::isCell(i)) return {};
+    if (!pelgrove::board::isCell(i)) return {};
     return kRecords[static_cast<std::size_t>(i)].view();
 }
 

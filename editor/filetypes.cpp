@@ -2,17 +2,10 @@
 
 namespace mapwright::FileTypes {
 
-std::unique_ptr<fw::FileType> pKesm;
+std::unique_ptr<fw::FileType> level;
 
-void _Initialize() {
-    auto t = std::make_unique<fw::FileType>();
-    t->setName(QStringLiteral("Kesm"));
-    t->setExtensions(QString());
-    t->setMacType(QStringLiteral("KGP1"));
-    t->setMacCreator(QStringLiteral("KGP1"));
-    pKesm = std::move(t);
-}
+void initialize() { level = fw::FileType::make("Kesm", "KGP1", "KGP1"); }
 
-void release() { pKesm.reset(); }
+void release() { level.reset(); }
 
 }  // namespace mapwright::FileTypes

@@ -9,9 +9,9 @@
 
 namespace mapwright::FileTypes {
 
-extern std::unique_ptr<fw::FileType> pKesm;
+extern std::unique_ptr<fw::FileType> level;
 
-void _Initialize();
+void initialize();
 void release();
 
 }  // namespace mapwright::FileTypes

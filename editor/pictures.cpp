@@ -7,10 +7,12 @@
 
 namespace mapwright {
 
+using pelgrove::board::CellKind;
+
 namespace {
 
-constexpr std::array<int, 5> kIds = {PictureId::mark, PictureId::mur, PictureId::mask, PictureId::skinf,
-                                     PictureId::punkf};
+constexpr std::array<int, 5> kIds = {PictureId::ground, PictureId::wall, PictureId::goal, PictureId::greenStart,
+                                     PictureId::redStart};
 
 std::array<fw::PicturePtr, 5>& pictureSlots() {
     static std::array<fw::PicturePtr, 5> s;
@@ -23,7 +25,21 @@ fw::PicturePtr& slotOf(int id) {
     throw fw::NilObjectException("no picture " + std::to_string(id));
 }
 
-fw::PicturePtr picture(int id) {
+int idOf(CellKind kind) {
+    switch (kind) {
+    case CellKind::Ground: return PictureId::ground;
+    case CellKind::Wall: return PictureId::wall;
+    case CellKind::Goal: return PictureId::goal;
+    case CellKind::GreenDown: return PictureId::greenStart;
+    case CellKind::RedDown: return PictureId::redStart;
+    default: throw fw::NilObjectException("no picture of cell kind " + std::to_string(static_cast<int>(kind)));
+    }
+}
+
+}  // namespace
+
+fw::PicturePtr picture(CellKind kind) {
+    const int id = idOf(kind);
     fw::PicturePtr& slot = slotOf(id);
     if (slot) return slot;
     const auto fork = fw::ResourceFork::application();
@@ -31,14 +47,6 @@ fw::PicturePtr picture(int id) {
     slot = fork->GetPicture(id);
     return slot;
 }
-
-}  // namespace
-
-fw::PicturePtr mark() { return picture(PictureId::mark); }
-fw::PicturePtr mur() { return picture(PictureId::mur); }
-fw::PicturePtr mask() { return picture(PictureId::mask); }
-fw::PicturePtr skinf() { return picture(PictureId::skinf); }
-fw::PicturePtr punkf() { return picture(PictureId::punkf); }
 
 bool pictureLoaded(int id) {
     for (std::size_t k = 0; k < kIds.size(); ++k)

@@ -1,32 +1,32 @@
 #pragma once
-// Mapwright's five pictures. Each loads from the application's resources on
-// the first call of its accessor and is then the one shared object until
-// exit: a grid cell's kind is told by comparing its picture with these
-// objects, by identity. A picture that cannot be loaded is returned as
-// nothing and kept as nothing, so the next call tries again; with no
-// resources at all an accessor raises fw::NilObjectException.
+// Mapwright's five pictures: ground, wall, the goal and the two creatures on
+// their start cells. Each loads from the application's resources on the
+// first use and is then the one shared object until exit. A picture that
+// cannot be loaded is returned as nothing and kept as nothing, so the next
+// call tries again; with no resources at all a call raises
+// fw::NilObjectException.
 
+#include "board/level/cellkind.h"
 #include "gui/picture.h"
 
 namespace mapwright {
 
 namespace PictureId {
-constexpr int mark = 168;   // ground
-constexpr int mur = 169;    // wall
-constexpr int mask = 170;   // the goal, a worm
-constexpr int skinf = 171;  // start of player 1 (green, facing down)
-constexpr int punkf = 172;  // start of player 2 (red, facing down)
+constexpr int ground = 168;
+constexpr int wall = 169;
+constexpr int goal = 170;        // a worm
+constexpr int greenStart = 171;  // the green creature facing down
+constexpr int redStart = 172;    // the red creature facing down
 }  // namespace PictureId
 
-fw::PicturePtr mark();
-fw::PicturePtr mur();
-fw::PicturePtr mask();
-fw::PicturePtr skinf();
-fw::PicturePtr punkf();
+// The picture of a kind the grid shows: ground, wall, goal, or a creature
+// facing down (the kinds of a grid); any other kind raises
+// fw::NilObjectException.
+fw::PicturePtr picture(pelgrove::board::CellKind kind);
 
 // Whether the picture of that id is held.
 bool pictureLoaded(int id);
-// Lets go of the five pictures, in the order mark, mur, mask, skinf, punkf.
+// Lets go of the five pictures, in the order of their ids.
 void releasePictures();
 
 }  // namespace mapwright

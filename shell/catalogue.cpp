@@ -10,6 +10,7 @@ namespace pelgrove::catalogue {
 namespace {
 constexpr int kCount = static_cast<int>(Entry::Count);
 
+// The resource names and ids, in catalogue order.
 const std::array<EntryInfo, kCount> kEntries = {{
     {"Tovick2", EntryInfo::Sound, 168, false},   {"tovick", EntryInfo::Movie, 168, false},
     {"skinf", EntryInfo::Picture, 168, false},   {"skinl", EntryInfo::Picture, 169, false},
@@ -29,6 +30,12 @@ const std::array<EntryInfo, kCount> kEntries = {{
     {"knapp11", EntryInfo::Picture, 200, false}, {"brev", EntryInfo::Picture, 201, true},
     {"info", EntryInfo::Picture, 202, true},     {"kick", EntryInfo::Picture, 203, true},
 }};
+
+// The face of each button, in the order of Button.
+constexpr std::array<Entry, 10> kFaces = {
+    Entry::NewGameFace, Entry::MultiplayerFace, Entry::OpenLevelFace, Entry::CustomGameFace, Entry::EndGameFace,
+    Entry::MapEditorFace, Entry::MoreDotsFace, Entry::PreferencesFace, Entry::AboutFace, Entry::QuitFace,
+};
 
 using Slot = std::variant<std::monostate, fw::PicturePtr, fw::SoundPtr, fw::MoviePtr>;
 std::array<Slot, kCount>& cacheSlots() {
@@ -60,21 +67,24 @@ fw::PicturePtr picture(Entry e) {
     return loaded;
 }
 
-fw::SoundPtr Tovick2() {
-    Slot& slot = slotOf(Entry::Tovick2);
+fw::SoundPtr creatureSound() {
+    Slot& slot = slotOf(Entry::CreatureSound);
     if (auto* s = std::get_if<fw::SoundPtr>(&slot)) return *s;
-    fw::SoundPtr loaded = forkOrThrow(entryInfo(Entry::Tovick2)).GetSound(entryInfo(Entry::Tovick2).id);
+    const EntryInfo& i = entryInfo(Entry::CreatureSound);
+    fw::SoundPtr loaded = forkOrThrow(i).GetSound(i.id);
     if (loaded) slot = loaded;
     return loaded;
 }
 
-fw::MoviePtr tovick() {
-    Slot& slot = slotOf(Entry::tovick);
+fw::MoviePtr levelMusic() {
+    Slot& slot = slotOf(Entry::LevelMusic);
     if (auto* m = std::get_if<fw::MoviePtr>(&slot)) return *m;
-    fw::MoviePtr loaded = fw::GetMovieFromResource(entryInfo(Entry::tovick).id);
+    fw::MoviePtr loaded = fw::GetMovieFromResource(entryInfo(Entry::LevelMusic).id);
     if (loaded) slot = loaded;
     return loaded;
 }
+
+fw::PicturePtr buttonFace(Button b) { return picture(kFaces[static_cast<size_t>(b)]); }
 
 bool isLoaded(Entry e) { return !std::holds_alternative<std::monostate>(slotOf(e)); }
 

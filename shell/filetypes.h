@@ -1,6 +1,6 @@
 #pragma once
 // The three file types Pelgrove declares: level files, text files and
-// bookmark files. Made once at start, kept until exit.
+// bookmark files. Made once at start, kept until exit; nothing reads them.
 
 #include "core/filetype.h"
 
@@ -8,12 +8,12 @@
 
 namespace pelgrove::FileTypes {
 
-extern std::unique_ptr<fw::FileType> pKesm;    // level files
-extern std::unique_ptr<fw::FileType> pFiltyp;  // text files
-extern std::unique_ptr<fw::FileType> pBkmark;  // bookmark files
+extern std::unique_ptr<fw::FileType> level;
+extern std::unique_ptr<fw::FileType> text;
+extern std::unique_ptr<fw::FileType> bookmark;
 
-void _Initialize();
-// Releases, in the order pKesm, pFiltyp, pBkmark.
+void initialize();
+// Releases, in the order level, text, bookmark.
 void release();
 
 }  // namespace pelgrove::FileTypes

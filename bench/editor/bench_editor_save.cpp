@@ -1,13 +1,12 @@
 // Save of a full grid: every free cell a wall but the goal (433 walls), a
 // name, written to a file in a temporary folder through the real atomic
 // file writer; the save dialog answers at once. Also the level line alone.
+#include "board/level/levelfile.h"
 #include "core/folderitem.h"
-#include "editor/grid.h"
-#include "editor/levelfile.h"
-#include "editor/startup.h"
-#include "editor/window1.h"
-#include "editor/window2.h"
-#include "editor/window3.h"
+#include "editor/gridwindow.h"
+#include "editor/program.h"
+#include "editor/propertiespalette.h"
+#include "editor/toolpalette.h"
 #include "gui/dialogs.h"
 
 #include <QApplication>
@@ -24,18 +23,18 @@ void BM_SaveFullGrid(benchmark::State& state) {
     fw::setSaveDialogHandler([&](const QString&, const QString&) { return target; });
     int messages = 0;
     fw::setMsgBoxHandler([&](const QString&) { ++messages; });
-    mapwright::_InitFileTypes();
-    mapwright::_NewAppInstance();
-    mapwright::_MakeDefaultView();
-    mapwright::Window1& grid = mapwright::Window1::instance();
-    grid.invert();
-    mapwright::Window2::instance().tool2_Action();
-    grid.c1_MouseDown(grid.c1(412), 0, 0);
-    mapwright::Window3::instance().EditField1->setText("Full house");
-    for (auto _ : state) grid.spara();
+    mapwright::program().initFileTypes();
+    mapwright::program().newAppInstance();
+    mapwright::program().makeDefaultView();
+    mapwright::GridWindow& grid = mapwright::GridWindow::instance();
+    grid.invertGrid();
+    mapwright::ToolPalette::instance().onGoalTool();
+    grid.onCellPressed(grid.cell(412), 0, 0);
+    mapwright::PropertiesPalette::instance().levelNameField->setText("Full house");
+    for (auto _ : state) grid.saveLevel();
     if (messages) state.SkipWithError("the save failed");
     state.SetLabel(std::to_string(QFileInfo(target.nativePath()).size()) + " bytes");
-    mapwright::finalise();
+    mapwright::program().finalise();
     fw::setSaveDialogHandler(nullptr);
     fw::setMsgBoxHandler(nullptr);
 }
@@ -43,9 +42,9 @@ BENCHMARK(BM_SaveFullGrid)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelLineFullGrid(benchmark::State& state) {
     std::vector<int> walls;
-    for (int i = 0; i < mapwright::grid::kCells; ++i)
+    for (int i = 0; i < pelgrove::board::kCells; ++i)
         if (i != 24 && i != 44 && i != 412) walls.push_back(i);
-    for (auto _ : state) benchmark::DoNotOptimize(mapwright::levelLine(walls, 412, QStringLiteral("Full house")));
+    for (auto _ : state) benchmark::DoNotOptimize(pelgrove::board::levelLine(walls, 412, QStringLiteral("Full house")));
 }
 BENCHMARK(BM_LevelLineFullGrid)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,9 @@
 // painted, with both palettes. Runs the program's own start-up steps; run it
 // several times, e.g.
 //   for i in 1 2 3 4 5; do QT_QPA_PLATFORM=offscreen build/release/bench/bench_editor_startup; done
-#include "editor/startup.h"
-#include "editor/window1.h"
-#include "editor/window3.h"
+#include "editor/program.h"
+#include "editor/gridwindow.h"
+#include "editor/propertiespalette.h"
 #include "gui/application.h"
 
 #include "../process_clock.h"
@@ -22,18 +22,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mapwright");
     const auto t1 = std::chrono::steady_clock::now();
-    mapwright::_InitFileTypes();
-    mapwright::_NewAppInstance();
-    mapwright::_MakeDefaultView();
-    mapwright::Window1& grid = mapwright::Window1::instance();
+    mapwright::program().initFileTypes();
+    mapwright::program().newAppInstance();
+    mapwright::program().makeDefaultView();
+    mapwright::GridWindow& grid = mapwright::GridWindow::instance();
     if (!QTest::qWaitForWindowExposed(&grid)) return 2;
     grid.grab();  // one full paint of the 437 cells
     const auto t2 = std::chrono::steady_clock::now();
     const double fromProcess = sinceProcessStart();
-    mapwright::Window3::instance().grab();
+    mapwright::PropertiesPalette::instance().grab();
     QTimer::singleShot(100, [] { fw::Quit(0); });
     const int status = fw::run();
-    mapwright::finalise();
+    mapwright::program().finalise();
     auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     std::printf("process start to grid window shown: %.1f ms (main to grid %.1f ms, of which Qt init %.1f ms)\n",
                 fromProcess, ms(t0, t2), ms(t0, t1));

@@ -1,11 +1,12 @@
 #include "board/level/levelfile.h"
 
+#include "board/level/geometry.h"
 #include "core/folderitem.h"
 #include "core/text.h"
 
 #include <algorithm>
 
-namespace pelgrove {
+namespace pelgrove::board {
 
 namespace {
 
@@ -26,7 +27,7 @@ QByteArray nthField(const QByteArray& text, char sep, int n) {
 
 int levelCell(const QByteArray& field) {
     const int cell = fw::toInteger(fw::Val(QString::fromLatin1(field)));
-    return cell >= 0 && cell < kLevelCells ? cell : -1;
+    return isCell(cell) ? cell : -1;
 }
 
 LevelData parseLevel(const QByteArray& text) {
@@ -59,4 +60,33 @@ bool readLevelFile(const fw::FolderItem& item, QByteArray* text) {
     return true;
 }
 
-}  // namespace pelgrove
+QString levelFileName(int n) { return (n < 10 ? QStringLiteral("Level 0") : QStringLiteral("Level ")) + fw::Str(n); }
+
+QString refusedNameCharacters() {
+    return QStringLiteral(",$#\r\n\v\f") + QChar(0x0085) + QChar(0x2028) + QChar(0x2029);
+}
+
+QString levelLine(std::span<const int> walls, int goal, const QString& name) {
+    QString line;
+    line.reserve(static_cast<qsizetype>(walls.size()) * 4 + name.size() + 12);
+    for (int cell : walls) {
+        line += fw::Str(cell);
+        line += u',';
+    }
+    line += u'$';
+    line += fw::Str(goal);
+    line += u'$';
+    line += u'#';
+    line += name;
+    line += u'#';
+    return line;
+}
+
+bool writeLevelFile(const fw::FolderItem& item, const QString& line) {
+    auto out = item.CreateTextFile();
+    if (!out) return false;
+    out->WriteLine(line);
+    return out->Close();
+}
+
+}  // namespace pelgrove::board

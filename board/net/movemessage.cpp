@@ -1,6 +1,6 @@
 #include "board/net/movemessage.h"
 
-#include "board/boardgrid.h"
+#include "board/level/geometry.h"
 
 #include <algorithm>
 #include <cassert>

@@ -3,11 +3,22 @@
 // file-name extensions. On this platform the codes are plain data.
 
 #include <QString>
+#include <memory>
 
 namespace fw {
 
 class FileType {
 public:
+    // A file type with these name and codes and no extensions.
+    static std::unique_ptr<FileType> make(const QString& name, const QString& macType, const QString& macCreator) {
+        auto type = std::make_unique<FileType>();
+        type->setName(name);
+        type->setExtensions(QString());
+        type->setMacType(macType);
+        type->setMacCreator(macCreator);
+        return type;
+    }
+
     QString Name() const { return name_; }
     void setName(const QString& n) { name_ = n; }
     QString MacType() const { return macType_; }

@@ -21,7 +21,7 @@ Application::~Application() {
 
 void registerApplication(Application* app) {
     appSlot = app;
-    if (app) dispatch([app] { app->Event_Open(); });
+    if (app) dispatch([app] { app->onOpen(); });
 }
 Application* application() { return appSlot; }
 void unregisterApplication() { appSlot = nullptr; }

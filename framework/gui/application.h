@@ -19,7 +19,7 @@ public:
     void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
 
     // The application's Open event, raised once when it is registered.
-    virtual void Event_Open() {}
+    virtual void onOpen() {}
 
 private:
     MenuBar* menuBar_ = nullptr;

@@ -17,6 +17,35 @@ MenuItem* MenuItem::Child(const QString& name) const {
     return nullptr;
 }
 
+std::unique_ptr<MenuBar> makeMenuBar(std::initializer_list<MenuDefinition> menus) {
+    auto bar = std::make_unique<MenuBar>();
+    const auto fill = [](MenuItem& item, const char* name, const char* text, const char* shortcut, bool autoEnable) {
+        item.setName(QString::fromLatin1(name));
+        item.setAutoEnable(autoEnable);
+        item.setText(QString::fromLatin1(text));
+        item.setKeyboardShortcut(QString::fromLatin1(shortcut));
+    };
+    for (const MenuDefinition& menuDefinition : menus) {
+        auto menu = std::make_unique<MenuItem>();
+        fill(*menu, menuDefinition.name, menuDefinition.text, "", false);
+        for (const MenuItemDefinition& i : menuDefinition.items) {
+            std::unique_ptr<MenuItem> item = i.quit ? std::make_unique<QuitMenuItem>() : std::make_unique<MenuItem>();
+            fill(*item, i.name, i.text, i.shortcut, i.quit);
+            menu->Append(std::move(item));
+        }
+        bar->Append(std::move(menu));
+    }
+    return bar;
+}
+
+MenuDefinition fileMenu() { return {"UntitledMenu2", "File", {{"FileQuit", "Quit", "Cmd+Q", true}}}; }
+
+MenuDefinition editMenu() {
+    return {"UntitledMenu0", "Edit",
+            {{"EditUndo", "Undo", "Cmd+Z"}, {"UntitledMenu1", "-", ""}, {"EditCut", "Cut", "Cmd+X"},
+             {"EditCopy", "Copy", "Cmd+C"}, {"EditPaste", "Paste", "Cmd+V"}, {"EditClear", "Clear", ""}}};
+}
+
 QString platformShortcut(const QString& shortcut) {
     QString s = shortcut;
     s.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"), Qt::CaseInsensitive);

@@ -4,6 +4,7 @@
 // a handler is disabled, the quit item quits.
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,28 @@ public:
 };
 
 class MenuBar : public MenuItem {};
+
+// A menu bar written as data: each menu with its name and text, each item
+// with its name, text and shortcut. Menus and plain items do not enable
+// themselves; a quit item does.
+struct MenuItemDefinition {
+    const char* name;
+    const char* text;
+    const char* shortcut;  // "Cmd+Q" style; empty for none
+    bool quit = false;     // the framework's quit item
+};
+struct MenuDefinition {
+    const char* name;
+    const char* text;
+    std::vector<MenuItemDefinition> items;
+};
+std::unique_ptr<MenuBar> makeMenuBar(std::initializer_list<MenuDefinition> menus);
+
+// The standard menus of a program: File with Quit (Cmd+Q), and Edit with
+// Undo, a separator, Cut, Copy, Paste and Clear, none with a handler of the
+// program's.
+MenuDefinition fileMenu();
+MenuDefinition editMenu();
 
 // "Cmd+Q" -> "Ctrl+Q" (the platform's form).
 QString platformShortcut(const QString& shortcut);

@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-void _SetProperties(Canvas* control, QByteArrayView record) {
+void applyProperties(Canvas* control, QByteArrayView record) {
     if (!control) throw std::invalid_argument("no control for the property record");
     const DecodedRecord decoded = decodeRecord(record, canvasProperties());
     if (!decoded.ok()) refuse(decoded.error, decoded.errorOffset);

@@ -19,6 +19,6 @@ class Canvas;
 //
 // A record that the decoder refuses, or that names another control, raises
 // PropertyRecordError, and then nothing of it has been applied.
-void _SetProperties(Canvas* control, QByteArrayView record);
+void applyProperties(Canvas* control, QByteArrayView record);
 
 }  // namespace fw

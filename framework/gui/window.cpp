@@ -79,7 +79,7 @@ void Window::construct() {
         Layout();
         CreateControls();
         AddMenuHandlers();
-        Event_Open();
+        onOpen();
     } catch (...) {
         shutDown();
         deleteLater();
@@ -223,7 +223,7 @@ void Window::keyPressEvent(QKeyEvent* event) {
     }
     bool handled = false;
     auto closed = closed_;
-    dispatch([&] { handled = Event_KeyDown(key); });
+    dispatch([&] { handled = onKeyDown(key); });
     if (*closed) return;
     if (!handled) handled = pressStandardButton(key);
     if (!handled) event->ignore();

@@ -101,9 +101,10 @@ protected:
     virtual void Layout() {}
     virtual void CreateControls() {}
     virtual void AddMenuHandlers() {}
-    virtual void Event_Open() {}
-    // The key as a one-character text, arrows as Chr(28) left to Chr(31) down.
-    virtual bool Event_KeyDown(const QString& key) { return false; }
+    // The Open event, once the controls exist.
+    virtual void onOpen() {}
+    // A key press: the key as a one-character text, arrows as Chr(28) left to Chr(31) down.
+    virtual bool onKeyDown(const QString& key) { return false; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -156,7 +157,7 @@ T* openInstance() {
     return static_cast<T*>(registeredWindow(typeid(T)));
 }
 
-// The key text that Event_KeyDown receives for a key event (empty: none).
+// The key text that onKeyDown receives for a key event (empty: none).
 QString keyText(int qtKey, const QString& text);
 
 }  // namespace fw

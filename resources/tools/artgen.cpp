@@ -1038,7 +1038,7 @@ QPainterPath titlePath(const QString& text, const QFont& font, double width, dou
     return all;
 }
 
-QImage splashPicture()
+QImage titleLogo()
 {
     const int w = 560, h = 524;
     QImage img(w, h, QImage::Format_ARGB32);
@@ -1479,7 +1479,7 @@ std::vector<Picture> allPictures()
     add(188, "credit", creditBanner());
     add(190, "mapic", levelPackPicture());
     add(195, "nettovi2", networkPicture());
-    add(196, "splash", splashPicture());
+    add(196, "splash", titleLogo());
     add(198, "vobbvitbak", portrait(kGreen));
     add(199, "vobvitbak2", portrait(kRed));
     add(201, "brev", envelopeIcon());
@@ -1605,7 +1605,7 @@ void writeSheets(const std::vector<Picture>& pics, const QString& folder)
     savePng(sheet, folder + QStringLiteral("/sheet.png"));
     savePng(win, folder + QStringLiteral("/sheet_window.png"));
     savePng(enlarged(win.copy(760, 0, 240, 650), 3), folder + QStringLiteral("/sheet_side3x.png"));
-    savePng(mockWindow(pics, true), folder + QStringLiteral("/sheet_splash.png"));
+    savePng(mockWindow(pics, true), folder + QStringLiteral("/sheet_logo.png"));
     // The board cells at 8x.
     {
         const int ids[] = {168, 169, 170, 171, 179, 180, 181, 173, 172, 175, 174, 183, 182};

@@ -6,18 +6,18 @@
 #include <QTest>
 
 using namespace pelgrove;
-namespace cat = pelgrove::catalogue;
+using board::CellKind;
 
 namespace {
 
 class PlayTest : public BoardFixture {
 protected:
-    Window1& board() {
-        Window1& w = openBoard();
+    BoardWindow& board() {
+        BoardWindow& w = openBoard();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
     }
-    static void press(Window1& w, Qt::Key key, int times = 1) {
+    static void press(BoardWindow& w, Qt::Key key, int times = 1) {
         for (int i = 0; i < times; ++i) QTest::keyClick(w.windowHandle(), key);
     }
 };
@@ -26,76 +26,76 @@ TEST_F(PlayTest, ASeriesPlayedByKeysEndsWithTheWinner) {
     writeFile("Levels/Level 01", levelText({}, 41, "Left"));
     writeFile("Levels/Level 02", levelText({}, 27, "Right"));
     writeFile("Levels/Level 03", levelText({43 + 23 * 2}, 44 + 23 * 3, "Down"));
-    Window1& w = board();
-    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
-    EXPECT_EQ(w.Levelname->Text(), "Level: 1. Left");
+    BoardWindow& w = board();
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 1. Left");
 
     press(w, Qt::Key_Left, 2);  // green walks to 42
-    EXPECT_EQ(w.c1(42)->Backdrop(), cat::skinl());
+    EXPECT_EQ(w.cell(42)->Backdrop(), picture(CellKind::GreenLeft));
     press(w, Qt::Key_Left);     // and steps onto the goal
-    EXPECT_EQ(w.greentxt->Text(), "1");
-    EXPECT_EQ(w.Levelname->Text(), "Level: 2. Right");
+    EXPECT_EQ(w.greenScoreLabel->Text(), "1");
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 2. Right");
 
     QTest::keyClick(w.windowHandle(), Qt::Key_D);
     QTest::keyClick(w.windowHandle(), 'D', Qt::ShiftModifier);  // Caps: red too
-    EXPECT_EQ(w.c1(26)->Backdrop(), cat::punkr());
+    EXPECT_EQ(w.cell(26)->Backdrop(), picture(CellKind::RedRight));
     QTest::keyClick(w.windowHandle(), Qt::Key_D);
-    EXPECT_EQ(w.redtxt->Text(), "1");
-    EXPECT_EQ(w.Levelname->Text(), "Level: 3. Down");
+    EXPECT_EQ(w.redScoreLabel->Text(), "1");
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 3. Down");
 
     press(w, Qt::Key_Down, 3);  // green goes straight down to the goal
-    EXPECT_EQ(w.greentxt->Text(), "2");
-    EXPECT_EQ(w.wintxt->Text(), "GREEN WINS");
-    EXPECT_EQ(w.wintxt->TextColor(), QColor(30, 200, 0));
-    EXPECT_EQ(w.Levelname->Text(), "Level:");
-    EXPECT_FALSE(w.startgame);
-    EXPECT_EQ(w.logocan->Left(), 105);
+    EXPECT_EQ(w.greenScoreLabel->Text(), "2");
+    EXPECT_EQ(w.resultLabel->Text(), "GREEN WINS");
+    EXPECT_EQ(w.resultLabel->TextColor(), QColor(30, 200, 0));
+    EXPECT_EQ(w.levelLabel->Text(), "Level:");
+    EXPECT_FALSE(w.board().levelRunning());
+    EXPECT_EQ(w.logo->Left(), 105);
 
     // Keys move nothing now; New game starts the series again.
-    const auto idle = snapshot(w);
+    const auto idle = shown(w);
     press(w, Qt::Key_Up);
-    EXPECT_EQ(snapshot(w), idle);
-    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
-    EXPECT_EQ(w.wintxt->Text(), "");
-    EXPECT_EQ(w.greentxt->Text(), "0");
-    EXPECT_EQ(w.Levelname->Text(), "Level: 1. Left");
+    EXPECT_EQ(shown(w), idle);
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
+    EXPECT_EQ(w.resultLabel->Text(), "");
+    EXPECT_EQ(w.greenScoreLabel->Text(), "0");
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 1. Left");
 }
 
 TEST_F(PlayTest, EqualScoresEndInATie) {
     writeFile("Levels/Level 01", levelText({}, 43, "One"));
     writeFile("Levels/Level 02", levelText({}, 25, "Two"));
-    Window1& w = board();
-    App::instance().prefredtovi = "Bo";
-    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    BoardWindow& w = board();
+    App::instance().redName = "Bo";
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
     press(w, Qt::Key_Left);
     QTest::keyClick(w.windowHandle(), Qt::Key_D);
-    EXPECT_EQ(w.wintxt->Text(), "TIE");
-    EXPECT_EQ(w.wintxt->TextColor(), QColor(225, 225, 225));
-    EXPECT_EQ(w.greentxt->Text(), "1");
-    EXPECT_EQ(w.redtxt->Text(), "1");
+    EXPECT_EQ(w.resultLabel->Text(), "TIE");
+    EXPECT_EQ(w.resultLabel->TextColor(), QColor(225, 225, 225));
+    EXPECT_EQ(w.greenScoreLabel->Text(), "1");
+    EXPECT_EQ(w.redScoreLabel->Text(), "1");
 }
 
 TEST_F(PlayTest, DotsTeleportThePlayers) {
     writeFile("Levels/Level 01", levelText({}, 400, "Dots"));
     // The level's dots: a black one left of green, a white one right of red.
-    draws = {25, 43};
-    Window1& w = board();
-    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
-    ASSERT_EQ(w.c1(43)->Backdrop(), cat::svart());
-    ASSERT_EQ(w.c1(25)->Backdrop(), cat::vit());
+    draws.cells = {25, 43};
+    BoardWindow& w = board();
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
+    ASSERT_EQ(w.cell(43)->Backdrop(), picture(CellKind::BlackDot));
+    ASSERT_EQ(w.cell(25)->Backdrop(), picture(CellKind::WhiteDot));
 
-    draws = {300};
+    draws.cells = {300};
     const int sounds = soundsPlayed();
     press(w, Qt::Key_Left);  // black: green jumps
-    EXPECT_EQ(w.gubbpos, 300);
-    EXPECT_EQ(w.c1(300)->Backdrop(), cat::skinl());
-    EXPECT_EQ(w.c1(44)->Backdrop(), cat::mark());
+    EXPECT_EQ(w.board().greenCell(), 300);
+    EXPECT_EQ(w.cell(300)->Backdrop(), picture(CellKind::GreenLeft));
+    EXPECT_EQ(w.cell(44)->Backdrop(), picture(CellKind::Ground));
 
-    draws = {200};
+    draws.cells = {200};
     QTest::keyClick(w.windowHandle(), Qt::Key_D);  // white: green jumps again
-    EXPECT_EQ(w.gubbpos, 200);
-    EXPECT_EQ(w.c1(200)->Backdrop(), cat::skinr());
-    EXPECT_EQ(w.gubbpos2, 24);
+    EXPECT_EQ(w.board().greenCell(), 200);
+    EXPECT_EQ(w.cell(200)->Backdrop(), picture(CellKind::GreenRight));
+    EXPECT_EQ(w.board().redCell(), 24);
     EXPECT_EQ(soundsPlayed() - sounds, 2);
 }
 
@@ -104,9 +104,9 @@ TEST_F(PlayTest, DotsTeleportThePlayers) {
 // PELGROVE_SCREENSHOTS set to a folder, the two screens are saved there.
 TEST_F(PlayTest, TheScreenShowsTheLevelAndThenTheResult) {
     writeFile("Levels/Level 01", levelText({100, 101, 102, 200, 223, 246}, 43, "A look"));
-    draws = {150, 151, 170, 180};
-    Window1& w = board();
-    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    draws.cells = {150, 151, 170, 180};
+    BoardWindow& w = board();
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
     press(w, Qt::Key_Down);
     QTest::keyClick(w.windowHandle(), Qt::Key_D);
 
@@ -117,22 +117,22 @@ TEST_F(PlayTest, TheScreenShowsTheLevelAndThenTheResult) {
         return image;
     };
     const auto cellShows = [](const QImage& screen, int i, const fw::PicturePtr& p) {
-        const QImage cell = screen.copy(board::cellLeft(i), board::cellTop(i), 32, 32);
+        const QImage cell = screen.copy(cellLeft(i), cellTop(i), 32, 32);
         return cell == p->image().convertToFormat(QImage::Format_RGB32);
     };
     const QImage playing = shot("level");
     for (const auto& [cell, picture] : std::vector<std::pair<int, fw::PicturePtr>>{
-             {67, cat::skinf()}, {25, cat::punkr()}, {100, cat::mur()}, {150, cat::vit()}, {151, cat::svart()},
-             {43, cat::mask()}, {210, cat::mark()}})
+             {67, picture(CellKind::GreenDown)}, {25, picture(CellKind::RedRight)}, {100, picture(CellKind::Wall)}, {150, picture(CellKind::WhiteDot)}, {151, picture(CellKind::BlackDot)},
+             {43, picture(CellKind::Goal)}, {210, picture(CellKind::Ground)}})
         EXPECT_TRUE(cellShows(playing, cell, picture)) << "cell " << cell;
-    EXPECT_EQ(w.Levelname->Text(), "Level: 1. A look");
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 1. A look");
 
     press(w, Qt::Key_Up);
     press(w, Qt::Key_Left);  // the goal: the last level is won
     const QImage result = shot("result");
-    EXPECT_FALSE(cellShows(result, 100, cat::mur())) << "the logo covers the board again";
-    EXPECT_EQ(w.wintxt->Text(), "GREEN WINS");
-    const QRect text = w.wintxt->geometry();
+    EXPECT_FALSE(cellShows(result, 100, picture(CellKind::Wall))) << "the logo covers the board again";
+    EXPECT_EQ(w.resultLabel->Text(), "GREEN WINS");
+    const QRect text = w.resultLabel->geometry();
     int green = 0;
     for (int y = text.top(); y <= text.bottom(); ++y)
         for (int x = text.left(); x <= text.right(); ++x) green += result.pixelColor(x, y) == QColor(30, 200, 0);

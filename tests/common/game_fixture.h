@@ -1,8 +1,8 @@
 #pragma once
 // A fixture that brings Pelgrove up as its start-up does (file types, App with
-// its menu bar, no board window unless asked), with the beep, the message box
-// and audio replaced, and a private preference file; and takes it all down
-// again after each test.
+// its menu bar, no window unless asked), with the beep, the message box and
+// audio replaced, and a private preference file; and takes it all down again
+// after each test.
 
 #include "core/errors.h"
 #include "core/prefstore.h"
@@ -11,7 +11,7 @@
 #include "gui/sound.h"
 #include "gui/window.h"
 #include "shell/app.h"
-#include "shell/startup.h"
+#include "shell/program.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ protected:
         fw::setUnhandledErrorReport([this](const std::string& m) { errors << QString::fromStdString(m); });
     }
     void TearDown() override {
-        pelgrove::finalise();
+        pelgrove::program().finalise();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fw::setBeepHandler(nullptr);
         fw::setMsgBoxHandler(nullptr);
@@ -37,10 +37,10 @@ protected:
         fw::PreferenceStore::setDefaultFilePath(QString());
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     }
-    // The start-up up to (and without) the board window.
+    // The start-up up to (and without) the default window.
     pelgrove::App& startApp() {
-        pelgrove::_InitFileTypes();
-        pelgrove::_NewAppInstance();
+        pelgrove::program().initFileTypes();
+        pelgrove::program().newAppInstance();
         return pelgrove::App::instance();
     }
 

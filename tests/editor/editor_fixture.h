@@ -8,11 +8,11 @@
 #include "core/errors.h"
 #include "core/folderitem.h"
 #include "editor/grid.h"
+#include "editor/gridwindow.h"
 #include "editor/pictures.h"
-#include "editor/startup.h"
-#include "editor/window1.h"
-#include "editor/window2.h"
-#include "editor/window3.h"
+#include "editor/program.h"
+#include "editor/propertiespalette.h"
+#include "editor/toolpalette.h"
 #include "gui/application.h"
 #include "gui/dialogs.h"
 #include "gui/picture.h"
@@ -45,7 +45,7 @@ protected:
         });
     }
     void TearDown() override {
-        mapwright::finalise();
+        mapwright::program().finalise();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fw::setBeepHandler(nullptr);
         fw::setMsgBoxHandler(nullptr);
@@ -56,11 +56,11 @@ protected:
     }
 
     // Mapwright as it stands after its start-up, before the event loop.
-    mapwright::Window1& startEditor() {
-        mapwright::_InitFileTypes();
-        mapwright::_NewAppInstance();
-        mapwright::_MakeDefaultView();
-        mapwright::Window1& w = mapwright::Window1::instance();
+    mapwright::GridWindow& startEditor() {
+        mapwright::program().initFileTypes();
+        mapwright::program().newAppInstance();
+        mapwright::program().makeDefaultView();
+        mapwright::GridWindow& w = mapwright::GridWindow::instance();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         return w;
     }
@@ -72,40 +72,44 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    static fw::PicturePtr picture(mapwright::CellKind kind) { return mapwright::picture(kind); }
     static char kindOf(const fw::PicturePtr& p) {
-        if (p == mapwright::mur()) return '#';
-        if (p == mapwright::mark()) return '.';
-        if (p == mapwright::mask()) return 'G';
-        if (p == mapwright::skinf()) return '1';
-        if (p == mapwright::punkf()) return '2';
+        using mapwright::CellKind;
+        if (p == picture(CellKind::Wall)) return '#';
+        if (p == picture(CellKind::Ground)) return '.';
+        if (p == picture(CellKind::Goal)) return 'G';
+        if (p == picture(CellKind::GreenDown)) return '1';
+        if (p == picture(CellKind::RedDown)) return '2';
         return '?';
     }
-    // The grid, row by row.
-    static std::string drawing(const mapwright::Window1& w) {
+    // The grid as the window shows it, row by row; it always shows its model.
+    static std::string drawing(const mapwright::GridWindow& w) {
         std::string out;
-        for (int i = 0; i < mapwright::grid::kCells; ++i) {
-            out += kindOf(w.c1(i)->Backdrop());
-            if (mapwright::grid::column(i) == mapwright::grid::kColumns - 1) out += '\n';
+        for (int i = 0; i < pelgrove::board::kCells; ++i) {
+            const char shown = kindOf(w.cell(i)->Backdrop());
+            EXPECT_EQ(shown, kindOf(picture(w.grid().cell(i)))) << "cell " << i << " shows its kind";
+            out += shown;
+            if (pelgrove::board::column(i) == pelgrove::board::kColumns - 1) out += '\n';
         }
         return out;
     }
     // The start-up grid with some cells changed.
     static std::string startDrawing(const std::vector<std::pair<int, char>>& changes = {}) {
         std::string out;
-        for (int i = 0; i < mapwright::grid::kCells; ++i) {
-            char c = mapwright::grid::isBorderCell(i) ? '#' : i == 24 ? '1' : i == 44 ? '2' : '.';
+        for (int i = 0; i < pelgrove::board::kCells; ++i) {
+            char c = pelgrove::board::isBorderCell(i) ? '#' : i == 24 ? '1' : i == 44 ? '2' : '.';
             for (const auto& [cell, kind] : changes)
                 if (cell == i) c = kind;
             out += c;
-            if (mapwright::grid::column(i) == mapwright::grid::kColumns - 1) out += '\n';
+            if (pelgrove::board::column(i) == pelgrove::board::kColumns - 1) out += '\n';
         }
         return out;
     }
 
     // A real click on cell i, delivered to the grid window at the cell's
     // centre, so that the window decides which control gets it.
-    static void clickCell(mapwright::Window1& w, int i) {
-        QWidget* cell = w.c1(i);
+    static void clickCell(mapwright::GridWindow& w, int i) {
+        QWidget* cell = w.cell(i);
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, cell->mapTo(&w, QPoint(16, 16)));
     }
     // Runs the event loop until the program quits; a watchdog ends it with
@@ -117,8 +121,8 @@ protected:
         watchdog.start(20000);
         return fw::run();
     }
-    static void chooseWallTool() { QTest::mouseClick(mapwright::Window2::instance().tool1, Qt::LeftButton); }
-    static void chooseGoalTool() { QTest::mouseClick(mapwright::Window2::instance().tool2, Qt::LeftButton); }
+    static void chooseWallTool() { QTest::mouseClick(mapwright::ToolPalette::instance().wallTool, Qt::LeftButton); }
+    static void chooseGoalTool() { QTest::mouseClick(mapwright::ToolPalette::instance().goalTool, Qt::LeftButton); }
 
     QTemporaryDir dir;
     fw::FolderItem saveAs;

@@ -1,7 +1,7 @@
 // The grid cells' property records: the program's 437 constants.
 #include "core/propertyrecord.h"
 #include "editor/cellrecords.h"
-#include "editor/grid.h"
+#include "board/level/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(CellRecords, Cell230IsTheEightyNineBytesOfTheLayout) {
 TEST(CellRecords, EveryRecordDiffersFromAnotherOnlyInIndexPlaceAndEnabled) {
     const QByteArrayView first = cellRecord(0);
     std::set<int> varying = {10, 11, 12, 13, 16, 17, 18, 19, 22, 23, 24, 25, 70};
-    for (int i = 0; i < mapwright::grid::kCells; ++i) {
+    for (int i = 0; i < pelgrove::board::kCells; ++i) {
         const QByteArrayView r = cellRecord(i);
         ASSERT_EQ(r.size(), 89) << i;
         for (int k = 0; k < 89; ++k)
@@ -95,7 +95,7 @@ TEST(CellRecords, EdgeCellsDecodeToTheirPlacesAndStates) {
 
 TEST(CellRecords, TheRecordsDisableExactlyTheRingAndTheStartCells) {
     int disabled = 0, lowerDisabled = 0;
-    for (int i = 0; i < mapwright::grid::kCells; ++i) {
+    for (int i = 0; i < pelgrove::board::kCells; ++i) {
         if (decoded(i).enabled) continue;
         ++disabled;
         if (i >= 200) ++lowerDisabled;

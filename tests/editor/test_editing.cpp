@@ -8,7 +8,7 @@ namespace {
 
 class Editing : public EditorFixture {
 protected:
-    Window1& w() { return Window1::instance(); }
+    GridWindow& w() { return GridWindow::instance(); }
     void wallAt(int i) {
         chooseWallTool();
         clickCell(w(), i);
@@ -29,7 +29,7 @@ TEST_F(Editing, EachToolOnEachKindOfCell) {
         int goalBefore;  // a goal placed first (0: none)
         int target;
         std::vector<std::pair<int, char>> after;  // changes from the start-up grid
-        int wormpos;
+        int goalCell;
     };
     const Row rows[] = {
         {"wall tool on ground", Wall, -1, 0, 100, {{100, '#'}}, 0},
@@ -54,17 +54,17 @@ TEST_F(Editing, EachToolOnEachKindOfCell) {
     for (Delivery how : {Click, Handler}) {
         for (const Row& r : rows) {
             SCOPED_TRACE(std::string(r.what) + (how == Click ? " (clicked)" : " (handler called)"));
-            w().cleeer();
+            w().clearGrid();
             if (r.wallBefore >= 0) wallAt(r.wallBefore);
             if (r.goalBefore) goalAt(r.goalBefore);
             r.tool == Wall ? chooseWallTool() : chooseGoalTool();
             if (how == Click) {
                 clickCell(w(), r.target);
             } else {
-                EXPECT_FALSE(w().c1_MouseDown(w().c1(r.target), 3, 4));
+                EXPECT_FALSE(w().onCellPressed(w().cell(r.target), 3, 4));
             }
             EXPECT_EQ(drawing(w()), startDrawing(r.after));
-            EXPECT_EQ(w().wormpos, r.wormpos);
+            EXPECT_EQ(w().grid().goalCell(), r.goalCell);
         }
     }
 }
@@ -78,23 +78,23 @@ TEST_F(Editing, AWallThatTheGoalLeftBecomesGround) {
 }
 
 TEST_F(Editing, EveryFreeCellTakesAClickAndNoFixedCellDoes) {
-    Window1& grid = startEditor();
-    for (int i = 0; i < grid::kCells; ++i) clickCell(grid, i);
+    GridWindow& grid = startEditor();
+    for (int i = 0; i < pelgrove::board::kCells; ++i) clickCell(grid, i);
     std::string walled = startDrawing();
     for (char& c : walled)
         if (c == '.') c = '#';
     EXPECT_EQ(drawing(grid), walled);
 
     chooseGoalTool();
-    for (int i = 0; i < grid::kCells; ++i)
-        if (!grid::isEditable(i)) clickCell(grid, i);
+    for (int i = 0; i < pelgrove::board::kCells; ++i)
+        if (!isEditable(i)) clickCell(grid, i);
     EXPECT_EQ(drawing(grid), walled);
-    EXPECT_EQ(grid.wormpos, 0);
+    EXPECT_EQ(grid.grid().goalCell(), 0);
 }
 
 TEST_F(Editing, ADragChangesOnlyTheCellWhereThePressBegan) {
-    Window1& grid = startEditor();
-    auto at = [&](int i) { return grid.c1(i)->mapTo(&grid, QPoint(16, 16)); };
+    GridWindow& grid = startEditor();
+    auto at = [&](int i) { return grid.cell(i)->mapTo(&grid, QPoint(16, 16)); };
     QWindow* win = grid.windowHandle();
     QTest::mousePress(win, Qt::LeftButton, {}, at(100));
     for (int i : {101, 102, 125, 126}) QTest::mouseMove(win, at(i));
@@ -103,51 +103,51 @@ TEST_F(Editing, ADragChangesOnlyTheCellWhereThePressBegan) {
 }
 
 TEST_F(Editing, InvertSwapsGroundAndWallInsideTheRing) {
-    Window1& grid = startEditor();
-    Window3::instance().EditField1->setText("Maze");
-    Window3::instance().PushButton1->push();
+    GridWindow& grid = startEditor();
+    PropertiesPalette::instance().levelNameField->setText("Maze");
+    PropertiesPalette::instance().invertButton->push();
     std::string inverted = startDrawing();
     for (char& c : inverted)
         if (c == '.') c = '#';
     EXPECT_EQ(drawing(grid), inverted);
-    EXPECT_EQ(Window3::instance().EditField1->Text(), "Maze");
-    EXPECT_EQ(grid.wormpos, 0);
+    EXPECT_EQ(PropertiesPalette::instance().levelNameField->Text(), "Maze");
+    EXPECT_EQ(grid.grid().goalCell(), 0);
 }
 
 TEST_F(Editing, InvertTwiceGivesBackTheGridAndNeverMovesTheGoal) {
-    Window1& grid = startEditor();
+    GridWindow& grid = startEditor();
     for (int i : {25, 26, 50, 51, 52, 200, 411, 412}) wallAt(i);
     goalAt(300);
     const std::string before = drawing(grid);
-    grid.invert();
-    EXPECT_EQ(grid.wormpos, 300);
-    EXPECT_EQ(kindOf(grid.c1(300)->Backdrop()), 'G');
-    EXPECT_EQ(kindOf(grid.c1(25)->Backdrop()), '.');
-    EXPECT_EQ(kindOf(grid.c1(27)->Backdrop()), '#');
-    EXPECT_EQ(kindOf(grid.c1(0)->Backdrop()), '#');
-    grid.invert();
+    grid.invertGrid();
+    EXPECT_EQ(grid.grid().goalCell(), 300);
+    EXPECT_EQ(kindOf(grid.cell(300)->Backdrop()), 'G');
+    EXPECT_EQ(kindOf(grid.cell(25)->Backdrop()), '.');
+    EXPECT_EQ(kindOf(grid.cell(27)->Backdrop()), '#');
+    EXPECT_EQ(kindOf(grid.cell(0)->Backdrop()), '#');
+    grid.invertGrid();
     EXPECT_EQ(drawing(grid), before);
-    EXPECT_EQ(grid.wormpos, 300);
+    EXPECT_EQ(grid.grid().goalCell(), 300);
 }
 
 TEST_F(Editing, ClearGivesTheStartUpGridAndKeepsTheTool) {
-    Window1& grid = startEditor();
-    Window3& props = Window3::instance();
+    GridWindow& grid = startEditor();
+    PropertiesPalette& props = PropertiesPalette::instance();
     for (int i : {25, 26, 300}) wallAt(i);
     goalAt(26);
-    grid.invert();
-    props.EditField1->setText("Maze");
-    Window2::instance().tool2->setEnabled(false);
+    grid.invertGrid();
+    props.levelNameField->setText("Maze");
+    ToolPalette::instance().goalTool->setEnabled(false);
 
-    props.PushButton2->push();
+    props.clearButton->push();
     EXPECT_EQ(drawing(grid), startDrawing());
-    EXPECT_EQ(grid.wormpos, 0);
-    EXPECT_TRUE(props.EditField1->Text().isEmpty());
-    EXPECT_TRUE(Window2::instance().tool2->isEnabled());
-    EXPECT_TRUE(Window2::instance().tool2->Value()) << "the goal tool stays chosen";
-    EXPECT_FALSE(Window2::instance().tool1->Value());
+    EXPECT_EQ(grid.grid().goalCell(), 0);
+    EXPECT_TRUE(props.levelNameField->Text().isEmpty());
+    EXPECT_TRUE(ToolPalette::instance().goalTool->isEnabled());
+    EXPECT_TRUE(ToolPalette::instance().goalTool->Value()) << "the goal tool stays chosen";
+    EXPECT_FALSE(ToolPalette::instance().wallTool->Value());
 
-    props.PushButton3->push();
+    props.saveButton->push();
     EXPECT_EQ(messages, QStringList{"The worm then?"});
     EXPECT_TRUE(dialogs.empty());
 }

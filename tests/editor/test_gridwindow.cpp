@@ -2,7 +2,6 @@
 // settings, the shared pictures, and the order of start and exit.
 #include "core/propertyrecord.h"
 #include "editor/filetypes.h"
-#include "editor/menu.h"
 #include "editor_fixture.h"
 #include "gui/application.h"
 
@@ -15,33 +14,33 @@ using namespace mapwright;
 
 namespace {
 
-class GridWindow : public EditorFixture {};
+class GridWindowTest : public EditorFixture {};
 
-TEST_F(GridWindow, OpensWithTheStartUpGrid) {
-    Window1& w = startEditor();
+TEST_F(GridWindowTest, OpensWithTheStartUpGrid) {
+    GridWindow& w = startEditor();
     EXPECT_EQ(drawing(w), startDrawing());
-    EXPECT_EQ(w.wormpos, 0);
+    EXPECT_EQ(w.grid().goalCell(), 0);
     int ground = 0, walls = 0, enabled = 0;
-    for (int i = 0; i < grid::kCells; ++i) {
-        fw::Canvas* cell = w.c1(i);
+    for (int i = 0; i < pelgrove::board::kCells; ++i) {
+        fw::Canvas* cell = w.cell(i);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->Index(), i);
         EXPECT_EQ(cell->Name(), "c1");
         EXPECT_EQ(cell->geometry(), QRect(14 + 32 * (i % 23), 4 + 32 * (i / 23), 32, 32)) << i;
         EXPECT_TRUE(cell->isVisible());
-        ground += cell->Backdrop() == mark();
-        walls += cell->Backdrop() == mur();
+        ground += cell->Backdrop() == picture(CellKind::Ground);
+        walls += cell->Backdrop() == picture(CellKind::Wall);
         enabled += cell->Enabled();
     }
     EXPECT_EQ(ground, 355);
     EXPECT_EQ(walls, 80);
     EXPECT_EQ(enabled, 355);
-    EXPECT_EQ(w.c1(-1), nullptr);
-    EXPECT_EQ(w.c1(437), nullptr);
+    EXPECT_EQ(w.cell(-1), nullptr);
+    EXPECT_EQ(w.cell(437), nullptr);
 }
 
-TEST_F(GridWindow, EdgeCellsStandInTheirPlaces) {
-    Window1& w = startEditor();
+TEST_F(GridWindowTest, EdgeCellsStandInTheirPlaces) {
+    GridWindow& w = startEditor();
     struct Row {
         int cell, left, top;
         char kind;
@@ -56,20 +55,21 @@ TEST_F(GridWindow, EdgeCellsStandInTheirPlaces) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cell);
-        fw::Canvas* cell = w.c1(r.cell);
+        fw::Canvas* cell = w.cell(r.cell);
         EXPECT_EQ(cell->pos(), QPoint(r.left, r.top));
         EXPECT_EQ(kindOf(cell->Backdrop()), r.kind);
         EXPECT_EQ(cell->Enabled(), r.enabled);
     }
 }
 
-TEST_F(GridWindow, EveryCellShowsOneOfFiveSharedPictures) {
-    Window1& w = startEditor();
-    EXPECT_EQ(mark(), mark());
-    EXPECT_EQ(mur().get(), mur().get());
-    for (int i = 0; i < grid::kCells; ++i) EXPECT_NE(kindOf(w.c1(i)->Backdrop()), '?') << i;
-    EXPECT_TRUE(pictureLoaded(PictureId::mark));
-    for (auto p : {mark(), mur(), mask(), skinf(), punkf()}) {
+TEST_F(GridWindowTest, EveryCellShowsOneOfFiveSharedPictures) {
+    GridWindow& w = startEditor();
+    EXPECT_EQ(picture(CellKind::Ground), picture(CellKind::Ground));
+    EXPECT_EQ(picture(CellKind::Wall).get(), picture(CellKind::Wall).get());
+    for (int i = 0; i < pelgrove::board::kCells; ++i) EXPECT_NE(kindOf(w.cell(i)->Backdrop()), '?') << i;
+    EXPECT_TRUE(pictureLoaded(PictureId::ground));
+    for (CellKind kind : {CellKind::Ground, CellKind::Wall, CellKind::Goal, CellKind::GreenDown, CellKind::RedDown}) {
+        const fw::PicturePtr p = picture(kind);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Width(), 32);
         EXPECT_EQ(p->Height(), 32);
@@ -77,19 +77,19 @@ TEST_F(GridWindow, EveryCellShowsOneOfFiveSharedPictures) {
     }
 }
 
-TEST_F(GridWindow, TheScreenShowsTheCellsPictures) {
-    Window1& w = startEditor();
+TEST_F(GridWindowTest, TheScreenShowsTheCellsPictures) {
+    GridWindow& w = startEditor();
     const QImage screen = w.content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int i : {0, 24, 25, 44, 230, 436}) {
-        const QImage shown = screen.copy(grid::cellLeft(i), grid::cellTop(i), 32, 32);
-        EXPECT_EQ(shown, w.c1(i)->Backdrop()->image().convertToFormat(QImage::Format_RGB32)) << i;
+        const QImage shown = screen.copy(cellLeft(i), cellTop(i), 32, 32);
+        EXPECT_EQ(shown, w.cell(i)->Backdrop()->image().convertToFormat(QImage::Format_RGB32)) << i;
     }
 }
 
-TEST_F(GridWindow, IsAFixedDocumentWindowWithTheMenuBar) {
-    Window1& w = startEditor();
-    EXPECT_EQ(&Window1::instance(), &w);
-    EXPECT_EQ(Window1::openWindow(), &w);
+TEST_F(GridWindowTest, IsAFixedDocumentWindowWithTheMenuBar) {
+    GridWindow& w = startEditor();
+    EXPECT_EQ(&GridWindow::instance(), &w);
+    EXPECT_EQ(GridWindow::openWindow(), &w);
     EXPECT_EQ(w.windowTitle(), "Mapwright");
     EXPECT_EQ(w.content()->size(), QSize(760, 618));
     EXPECT_EQ(w.Width(), 760);
@@ -100,17 +100,18 @@ TEST_F(GridWindow, IsAFixedDocumentWindowWithTheMenuBar) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(w.HasBackColor());
     EXPECT_EQ(w.controls().size(), 437u) << "the cells and nothing else";
-    EXPECT_EQ(w.menuBar(), &Menu::instance());
-    EXPECT_EQ(fw::application()->menuBar(), &Menu::instance());
-    ASSERT_NE(FileTypes::pKesm, nullptr);
-    EXPECT_EQ(FileTypes::pKesm->Name(), "Kesm");
-    EXPECT_EQ(FileTypes::pKesm->MacType(), "KGP1");
-    EXPECT_EQ(FileTypes::pKesm->MacCreator(), "KGP1");
-    EXPECT_TRUE(FileTypes::pKesm->Extensions().isEmpty());
+    ASSERT_NE(program().menuBar(), nullptr);
+    EXPECT_EQ(w.menuBar(), program().menuBar());
+    EXPECT_EQ(fw::application()->menuBar(), program().menuBar());
+    ASSERT_NE(FileTypes::level, nullptr);
+    EXPECT_EQ(FileTypes::level->Name(), "Kesm");
+    EXPECT_EQ(FileTypes::level->MacType(), "KGP1");
+    EXPECT_EQ(FileTypes::level->MacCreator(), "KGP1");
+    EXPECT_TRUE(FileTypes::level->Extensions().isEmpty());
 }
 
-TEST_F(GridWindow, TheMenuBarHoldsFileQuitAndTheEditItems) {
-    Window1& w = startEditor();
+TEST_F(GridWindowTest, TheMenuBarHoldsFileQuitAndTheEditItems) {
+    GridWindow& w = startEditor();
     auto* bar = w.findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     struct Item {
@@ -142,20 +143,20 @@ TEST_F(GridWindow, TheMenuBarHoldsFileQuitAndTheEditItems) {
     }
 }
 
-TEST_F(GridWindow, ExitReleasesPicturesWindowsFileTypeAndMenuBar) {
+TEST_F(GridWindowTest, ExitReleasesPicturesWindowsFileTypeAndMenuBar) {
     startEditor();
     ASSERT_EQ(fw::openWindows().size(), 3u) << "the grid window and its two palettes";
-    finalise();
+    program().finalise();
     for (int id : {168, 169, 170, 171, 172}) EXPECT_FALSE(pictureLoaded(id)) << id;
     EXPECT_TRUE(fw::openWindows().empty());
-    EXPECT_EQ(Window1::openWindow(), nullptr);
-    EXPECT_EQ(FileTypes::pKesm, nullptr);
-    EXPECT_FALSE(Menu::exists());
+    EXPECT_EQ(GridWindow::openWindow(), nullptr);
+    EXPECT_EQ(FileTypes::level, nullptr);
+    EXPECT_EQ(program().menuBar(), nullptr);
     EXPECT_EQ(fw::application(), nullptr);
 }
 
-TEST_F(GridWindow, FileQuitEndsTheEventLoopWithStatusZero) {
-    Window1& w = startEditor();
+TEST_F(GridWindowTest, FileQuitEndsTheEventLoopWithStatusZero) {
+    GridWindow& w = startEditor();
     auto* quit = w.findChild<QMenuBar*>()->actions()[0]->menu()->actions()[0];
     QTimer::singleShot(0, quit, &QAction::trigger);
     EXPECT_EQ(runEventLoop(), 0);
@@ -163,53 +164,53 @@ TEST_F(GridWindow, FileQuitEndsTheEventLoopWithStatusZero) {
 
 // ---- Pictures that cannot be loaded, and no resources at all.
 
-TEST_F(GridWindow, APictureThatCannotBeLoadedIsAskedForAgain) {
+TEST_F(GridWindowTest, APictureThatCannotBeLoadedIsAskedForAgain) {
     QDir().mkpath(dir.filePath("res/pict"));
     fw::ResourceFork::setRoot(dir.filePath("res"));
-    EXPECT_EQ(mark(), nullptr);
-    EXPECT_FALSE(pictureLoaded(PictureId::mark));
+    EXPECT_EQ(picture(CellKind::Ground), nullptr);
+    EXPECT_FALSE(pictureLoaded(PictureId::ground));
     ASSERT_TRUE(QFile::copy(":/pict/168.png", dir.filePath("res/pict/168.png")));
-    const fw::PicturePtr now = mark();
+    const fw::PicturePtr now = picture(CellKind::Ground);
     ASSERT_NE(now, nullptr);
-    EXPECT_EQ(mark(), now);
+    EXPECT_EQ(picture(CellKind::Ground), now);
 }
 
-TEST_F(GridWindow, StartUpWithoutResourcesEndsBeforeTheEventLoop) {
+TEST_F(GridWindowTest, StartUpWithoutResourcesEndsBeforeTheEventLoop) {
     fw::ResourceFork::setRoot(dir.filePath("nowhere"));
     // Were the event loop entered, nothing here would end it.
-    EXPECT_EQ(_Main(), 1);
+    EXPECT_EQ(program().main(), 1);
     ASSERT_EQ(errors.size(), 1);
     errors.clear();
-    EXPECT_EQ(Window1::openWindow(), nullptr) << "no partly built grid stays open";
+    EXPECT_EQ(GridWindow::openWindow(), nullptr) << "no partly built grid stays open";
 }
 
 // A grid whose cell 375 comes with a broken record.
-class BrokenGrid : public Window1 {
+class BrokenGrid : public GridWindow {
 public:
     static BrokenGrid* last;
     BrokenGrid() { last = this; }
 
 protected:
     QByteArrayView cellRecord(int i) const override {
-        return i == 375 ? Window1::cellRecord(i).first(40) : Window1::cellRecord(i);
+        return i == 375 ? GridWindow::cellRecord(i).first(40) : GridWindow::cellRecord(i);
     }
 };
 BrokenGrid* BrokenGrid::last = nullptr;
 
-TEST_F(GridWindow, AnErrorInTheGridsCreationStopsItAtThatCell) {
-    _InitFileTypes();
-    _NewAppInstance();
+TEST_F(GridWindowTest, AnErrorInTheGridsCreationStopsItAtThatCell) {
+    program().initFileTypes();
+    program().newAppInstance();
     EXPECT_THROW(fw::implicitInstance<BrokenGrid>(), fw::PropertyRecordError);
     ASSERT_NE(BrokenGrid::last, nullptr);
     BrokenGrid& w = *BrokenGrid::last;
     EXPECT_TRUE(w.isClosed());
     EXPECT_EQ(fw::openInstance<BrokenGrid>(), nullptr);
-    EXPECT_NE(w.c1(374), nullptr);
-    EXPECT_EQ(w.c1(374)->geometry(), QRect(grid::cellLeft(374), grid::cellTop(374), 32, 32));
-    ASSERT_NE(w.c1(375), nullptr) << "the failing cell was already added";
-    EXPECT_EQ(w.c1(375)->Backdrop(), mark());
-    EXPECT_FALSE(w.c1(375)->MouseDown) << "it was never bound";
-    EXPECT_EQ(w.c1(376), nullptr);
+    EXPECT_NE(w.cell(374), nullptr);
+    EXPECT_EQ(w.cell(374)->geometry(), QRect(cellLeft(374), cellTop(374), 32, 32));
+    ASSERT_NE(w.cell(375), nullptr) << "the failing cell was already added";
+    EXPECT_EQ(w.cell(375)->Backdrop(), picture(CellKind::Ground));
+    EXPECT_FALSE(w.cell(375)->MouseDown) << "it was never bound";
+    EXPECT_EQ(w.cell(376), nullptr);
     EXPECT_EQ(w.controls().size(), 376u);
 }
 

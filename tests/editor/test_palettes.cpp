@@ -15,9 +15,9 @@ namespace {
 class Palettes : public EditorFixture {};
 
 TEST_F(Palettes, BothOpenAsFloatingPalettesRightOfTheGrid) {
-    Window1& grid = startEditor();
-    Window2& tools = Window2::instance();
-    Window3& props = Window3::instance();
+    GridWindow& grid = startEditor();
+    ToolPalette& tools = ToolPalette::instance();
+    PropertiesPalette& props = PropertiesPalette::instance();
     struct Row {
         fw::Window* window;
         QString title;
@@ -42,7 +42,7 @@ TEST_F(Palettes, BothOpenAsFloatingPalettesRightOfTheGrid) {
 
 TEST_F(Palettes, TheToolPaletteHoldsSixIconButtonsWithTheWallToolPressed) {
     startEditor();
-    Window2& t = Window2::instance();
+    ToolPalette& t = ToolPalette::instance();
     struct Row {
         fw::BevelButton* button;
         QString name;
@@ -51,9 +51,12 @@ TEST_F(Palettes, TheToolPaletteHoldsSixIconButtonsWithTheWallToolPressed) {
         bool pressed;
     };
     const Row rows[] = {
-        {t.tool1, "tool1", {24, 24}, mur(), true},         {t.tool2, "tool2", {60, 24}, mask(), false},
-        {t.BevelButton3, "BevelButton3", {96, 24}, nullptr, false}, {t.BevelButton4, "BevelButton4", {24, 60}, nullptr, false},
-        {t.BevelButton5, "BevelButton5", {60, 60}, nullptr, false}, {t.BevelButton1, "BevelButton1", {96, 60}, nullptr, false},
+        {t.wallTool, "wallTool", {24, 24}, picture(CellKind::Wall), true},
+        {t.goalTool, "goalTool", {60, 24}, picture(CellKind::Goal), false},
+        {t.spareButton1, "spareButton1", {96, 24}, nullptr, false},
+        {t.spareButton2, "spareButton2", {24, 60}, nullptr, false},
+        {t.spareButton3, "spareButton3", {60, 60}, nullptr, false},
+        {t.spareButton4, "spareButton4", {96, 60}, nullptr, false},
     };
     ASSERT_EQ(t.controls().size(), std::size(rows));
     for (size_t k = 0; k < std::size(rows); ++k) {
@@ -72,7 +75,7 @@ TEST_F(Palettes, TheToolPaletteHoldsSixIconButtonsWithTheWallToolPressed) {
 
 TEST_F(Palettes, ThePropertiesPaletteHoldsItsControlsInTheirPlaces) {
     startEditor();
-    Window3& p = Window3::instance();
+    PropertiesPalette& p = PropertiesPalette::instance();
     struct Row {
         fw::RectControl* control;
         QString name;
@@ -80,16 +83,16 @@ TEST_F(Palettes, ThePropertiesPaletteHoldsItsControlsInTheirPlaces) {
         QString text;
     };
     const Row rows[] = {
-        {p.GroupBox1, "GroupBox1", {4, 4, 147, 90}, "Level properties"},
-        {p.StaticText2, "StaticText2", {11, 25, 100, 20}, "Level Name:"},
-        {p.EditField1, "EditField1", {8, 47, 138, 22}, ""},
-        {p.GroupBox2, "GroupBox2", {4, 101, 147, 90}, "Edit"},
-        {p.PushButton1, "PushButton1", {7, 126, 60, 20}, "Invert"},
-        {p.PushButton2, "PushButton2", {80, 126, 60, 20}, "Clear"},
-        {p.PushButton4, "PushButton4", {8, 155, 60, 20}, "Quit"},
-        {p.PushButton3, "PushButton3", {80, 155, 60, 20}, "Save"},
-        {p.StaticText3, "StaticText3", {4, 242, 70, 27}, "Pelgrove\rMapwright\r"},
-        {p.StaticText1, "StaticText1", {65, 255, 51, 20}, "V. 2.1"},
+        {p.levelGroup, "levelGroup", {4, 4, 147, 90}, "Level properties"},
+        {p.nameLabel, "nameLabel", {11, 25, 100, 20}, "Level Name:"},
+        {p.levelNameField, "levelNameField", {8, 47, 138, 22}, ""},
+        {p.editGroup, "editGroup", {4, 101, 147, 90}, "Edit"},
+        {p.invertButton, "invertButton", {7, 126, 60, 20}, "Invert"},
+        {p.clearButton, "clearButton", {80, 126, 60, 20}, "Clear"},
+        {p.quitButton, "quitButton", {8, 155, 60, 20}, "Quit"},
+        {p.saveButton, "saveButton", {80, 155, 60, 20}, "Save"},
+        {p.programLabel, "programLabel", {4, 242, 70, 27}, "Pelgrove\rMapwright\r"},
+        {p.versionLabel, "versionLabel", {65, 255, 51, 20}, "V. 2.1"},
     };
     ASSERT_EQ(p.controls().size(), std::size(rows));
     for (size_t k = 0; k < std::size(rows); ++k) {
@@ -105,67 +108,67 @@ TEST_F(Palettes, ThePropertiesPaletteHoldsItsControlsInTheirPlaces) {
         if (auto* b = dynamic_cast<fw::PushButton*>(r.control)) text = b->Caption();
         EXPECT_EQ(text, r.text);
     }
-    EXPECT_EQ(p.StaticText2->TextSize(), 10);
-    EXPECT_EQ(p.StaticText3->TextSize(), 10);
-    EXPECT_TRUE(p.StaticText3->MultiLine());
-    EXPECT_EQ(p.StaticText1->TextSize(), 12);
-    EXPECT_EQ(p.content()->childAt(30, 57), p.EditField1->findChild<QLineEdit*>()) << "the field lies above its group";
+    EXPECT_EQ(p.nameLabel->TextSize(), 10);
+    EXPECT_EQ(p.programLabel->TextSize(), 10);
+    EXPECT_TRUE(p.programLabel->MultiLine());
+    EXPECT_EQ(p.versionLabel->TextSize(), 12);
+    EXPECT_EQ(p.content()->childAt(30, 57), p.levelNameField->findChild<QLineEdit*>()) << "the field lies above its group";
 }
 
 TEST_F(Palettes, TheTwoToolsActAsARadioPair) {
     startEditor();
-    Window2& t = Window2::instance();
+    ToolPalette& t = ToolPalette::instance();
     struct Step {
         fw::BevelButton* click;
         bool wall, goal;
     };
-    const Step steps[] = {{t.tool2, false, true}, {t.tool2, false, true}, {t.tool1, true, false},
-                          {t.tool1, true, false}, {t.tool2, false, true}};
+    const Step steps[] = {{t.goalTool, false, true}, {t.goalTool, false, true}, {t.wallTool, true, false},
+                          {t.wallTool, true, false}, {t.goalTool, false, true}};
     for (const Step& s : steps) {
         QTest::mouseClick(s.click, Qt::LeftButton);
-        EXPECT_EQ(t.tool1->Value(), s.wall);
-        EXPECT_EQ(t.tool2->Value(), s.goal);
+        EXPECT_EQ(t.wallTool->Value(), s.wall);
+        EXPECT_EQ(t.goalTool->Value(), s.goal);
     }
 }
 
 TEST_F(Palettes, TheChosenToolIsDrawnPushedIn) {
     startEditor();
-    Window2& t = Window2::instance();
+    ToolPalette& t = ToolPalette::instance();
     auto face = [](fw::BevelButton* b) {
         return b->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(1, 1, 32, 32);
     };
     auto icon = [](fw::BevelButton* b) { return b->Icon()->image().convertToFormat(QImage::Format_RGB32); };
-    EXPECT_NE(face(t.tool1), icon(t.tool1));
-    EXPECT_EQ(face(t.tool2), icon(t.tool2)) << "a released tool shows its picture as it is";
+    EXPECT_NE(face(t.wallTool), icon(t.wallTool));
+    EXPECT_EQ(face(t.goalTool), icon(t.goalTool)) << "a released tool shows its picture as it is";
     chooseGoalTool();
-    EXPECT_EQ(face(t.tool1), icon(t.tool1));
-    EXPECT_NE(face(t.tool2), icon(t.tool2));
+    EXPECT_EQ(face(t.wallTool), icon(t.wallTool));
+    EXPECT_NE(face(t.goalTool), icon(t.goalTool));
 }
 
 TEST_F(Palettes, TheFourOtherButtonsChangeNeitherToolNorGrid) {
-    Window1& w = startEditor();
-    Window2& t = Window2::instance();
+    GridWindow& w = startEditor();
+    ToolPalette& t = ToolPalette::instance();
     chooseGoalTool();
-    for (fw::BevelButton* b : {t.BevelButton1, t.BevelButton3, t.BevelButton4, t.BevelButton5}) {
+    for (fw::BevelButton* b : {t.spareButton1, t.spareButton2, t.spareButton3, t.spareButton4}) {
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_FALSE(b->Value());
-        EXPECT_FALSE(t.tool1->Value());
-        EXPECT_TRUE(t.tool2->Value());
+        EXPECT_FALSE(t.wallTool->Value());
+        EXPECT_TRUE(t.goalTool->Value());
     }
     EXPECT_EQ(drawing(w), startDrawing());
 }
 
 TEST_F(Palettes, QuitEndsTheProgramAtOnceWithAnUnsavedGrid) {
-    Window1& w = startEditor();
+    GridWindow& w = startEditor();
     clickCell(w, 100);
-    QTimer::singleShot(0, [] { Window3::instance().PushButton4->push(); });
+    QTimer::singleShot(0, [] { PropertiesPalette::instance().quitButton->push(); });
     EXPECT_EQ(runEventLoop(), 0);
     EXPECT_TRUE(messages.isEmpty()) << "nothing is asked";
 }
 
 TEST_F(Palettes, CtrlQQuitsFromAPaletteToo) {
     startEditor();
-    Window3& p = Window3::instance();
+    PropertiesPalette& p = PropertiesPalette::instance();
     p.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
     QTimer::singleShot(0, [&p] { QTest::keyClick(&p, Qt::Key_Q, Qt::ControlModifier); });
@@ -173,77 +176,77 @@ TEST_F(Palettes, CtrlQQuitsFromAPaletteToo) {
 }
 
 TEST_F(Palettes, AClosedToolPaletteComesBackAtTheNextClickWithTheWallTool) {
-    Window1& w = startEditor();
+    GridWindow& w = startEditor();
     chooseGoalTool();
-    Window2::instance().close();
+    ToolPalette::instance().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Window2::openWindow(), nullptr);
+    ASSERT_EQ(ToolPalette::openWindow(), nullptr);
 
     clickCell(w, 24);  // a start cell takes no click and brings nothing back
-    EXPECT_EQ(Window2::openWindow(), nullptr);
+    EXPECT_EQ(ToolPalette::openWindow(), nullptr);
 
     clickCell(w, 100);
-    Window2* again = Window2::openWindow();
+    ToolPalette* again = ToolPalette::openWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
-    EXPECT_TRUE(again->tool1->Value());
-    EXPECT_FALSE(again->tool2->Value());
+    EXPECT_TRUE(again->wallTool->Value());
+    EXPECT_FALSE(again->goalTool->Value());
     EXPECT_EQ(again->Left(), 780);
-    EXPECT_EQ(kindOf(w.c1(100)->Backdrop()), '#') << "the click used the new palette's wall tool";
+    EXPECT_EQ(kindOf(w.cell(100)->Backdrop()), '#') << "the click used the new palette's wall tool";
 }
 
 TEST_F(Palettes, ClearBringsBackAClosedToolPalette) {
     startEditor();
-    Window2::instance().close();
+    ToolPalette::instance().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Window3::instance().PushButton2->push();
-    ASSERT_NE(Window2::openWindow(), nullptr);
-    EXPECT_TRUE(Window2::openWindow()->tool2->isEnabled());
+    PropertiesPalette::instance().clearButton->push();
+    ASSERT_NE(ToolPalette::openWindow(), nullptr);
+    EXPECT_TRUE(ToolPalette::openWindow()->goalTool->isEnabled());
 }
 
 TEST_F(Palettes, NothingBringsBackAClosedPropertiesPalette) {
-    Window1& w = startEditor();
-    Window3::instance().close();
+    GridWindow& w = startEditor();
+    PropertiesPalette::instance().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     chooseGoalTool();
     clickCell(w, 100);
     chooseWallTool();
     clickCell(w, 101);
-    EXPECT_EQ(Window3::openWindow(), nullptr);
+    EXPECT_EQ(PropertiesPalette::openWindow(), nullptr);
     EXPECT_EQ(drawing(w), startDrawing({{100, 'G'}, {101, '#'}}));
 }
 
 TEST_F(Palettes, AClosedGridWindowComesBackFreshAtTheNextPaletteButton) {
-    Window1& first = startEditor();
+    GridWindow& first = startEditor();
     clickCell(first, 100);
     first.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Window1::openWindow(), nullptr);
-    ASSERT_NE(Window2::openWindow(), nullptr) << "the palettes stay";
+    ASSERT_EQ(GridWindow::openWindow(), nullptr);
+    ASSERT_NE(ToolPalette::openWindow(), nullptr) << "the palettes stay";
 
-    Window3::instance().PushButton1->push();  // Invert
-    Window1* again = Window1::openWindow();
+    PropertiesPalette::instance().invertButton->push();  // Invert
+    GridWindow* again = GridWindow::openWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
-    EXPECT_EQ(again->wormpos, 0);
+    EXPECT_EQ(again->grid().goalCell(), 0);
     std::string inverted = startDrawing();
-    for (int i = 0; i < grid::kCells; ++i)
+    for (int i = 0; i < pelgrove::board::kCells; ++i)
         if (inverted[static_cast<size_t>(i + i / 23)] == '.') inverted[static_cast<size_t>(i + i / 23)] = '#';
     EXPECT_EQ(drawing(*again), inverted) << "a start-up grid, inverted";
 }
 
 TEST_F(Palettes, TheProgramEndsWhenItsLastWindowCloses) {
-    Window1& w = startEditor();
+    GridWindow& w = startEditor();
     QTimer::singleShot(0, [&w] {
         w.close();
-        Window2::instance().close();
-        Window3::instance().close();
+        ToolPalette::instance().close();
+        PropertiesPalette::instance().close();
     });
     EXPECT_EQ(runEventLoop(), 0);
 }
 
 TEST_F(Palettes, ClosingTheGridWindowAloneLeavesTheProgramRunning) {
-    Window1& w = startEditor();
+    GridWindow& w = startEditor();
     bool stillRunning = false;
     QTimer::singleShot(0, [&] {
         w.close();

@@ -167,14 +167,14 @@ protected:
 };
 
 TEST_F(ApplyRecord, GivesTheCanvasItsPlaceSizeAndState) {
-    fw::_SetProperties(cell, kCell230);
+    fw::applyProperties(cell, kCell230);
     EXPECT_EQ(cell->geometry(), QRect(14, 324, 32, 32));
     EXPECT_FALSE(cell->Enabled());
     EXPECT_TRUE(cell->Visible());
     EXPECT_EQ(cell->Name(), "c1");
     EXPECT_EQ(cell->Index(), 230);
 
-    fw::_SetProperties(cell, hex("0017 01 0012 00 0014 00000010"));
+    fw::applyProperties(cell, hex("0017 01 0012 00 0014 00000010"));
     EXPECT_TRUE(cell->Enabled());
     EXPECT_FALSE(cell->Visible());
     EXPECT_EQ(cell->geometry(), QRect(14, 16, 32, 32)) << "fields left out keep their values";
@@ -198,7 +198,7 @@ TEST_F(ApplyRecord, AppliesNothingOfARecordItRefuses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            fw::_SetProperties(cell, c.record);
+            fw::applyProperties(cell, c.record);
             ADD_FAILURE() << "not refused";
         } catch (const fw::PropertyRecordError& e) {
             EXPECT_EQ(e.error(), c.error) << e.what();
@@ -212,7 +212,7 @@ TEST_F(ApplyRecord, AppliesNothingOfARecordItRefuses) {
 TEST(ApplyRecordOutsideAnArray, TakesTheIndexOfNoArray) {
     fw::Window window;
     auto* logo = window.add(new fw::Canvas(window.content()), "logo");
-    fw::_SetProperties(logo, hex("0000 00000004 6C6F676F 0001 80000000 0015 00000007"));
+    fw::applyProperties(logo, hex("0000 00000004 6C6F676F 0001 80000000 0015 00000007"));
     EXPECT_EQ(logo->width(), 7);
-    EXPECT_THROW(fw::_SetProperties(logo, hex("0001 00000000")), fw::PropertyRecordError);
+    EXPECT_THROW(fw::applyProperties(logo, hex("0001 00000000")), fw::PropertyRecordError);
 }

@@ -24,9 +24,9 @@ QByteArray golden(const char* name) {
 
 class Save : public EditorFixture {
 public:
-    Window1& w() { return Window1::instance(); }
-    Window3& props() { return Window3::instance(); }
-    QLineEdit* nameField() { return props().EditField1->findChild<QLineEdit*>(); }
+    GridWindow& w() { return GridWindow::instance(); }
+    PropertiesPalette& props() { return PropertiesPalette::instance(); }
+    QLineEdit* nameField() { return props().levelNameField->findChild<QLineEdit*>(); }
     void wallAt(int i) {
         chooseWallTool();
         clickCell(w(), i);
@@ -35,7 +35,7 @@ public:
         chooseGoalTool();
         clickCell(w(), i);
     }
-    void pressSave() { QTest::mouseClick(props().PushButton3->findChild<QPushButton*>(), Qt::LeftButton); }
+    void pressSave() { QTest::mouseClick(props().saveButton->findChild<QPushButton*>(), Qt::LeftButton); }
     // Types each character as the keyboard would (also beyond ASCII).
     void typeName(const QString& text) {
         nameField()->setFocus();
@@ -64,7 +64,7 @@ TEST_F(Save, WritesTheLevelFileByteForByte) {
              s.typeName("Maze");
          }, "worked_example.level"},
         {"Invert, then the goal on 25", [](Save& s) {
-             s.props().PushButton1->push();
+             s.props().invertButton->push();
              s.goalAt(25);
          }, "inverted_goal25.level"},
         {"the goal moved on, from a wall", [](Save& s) {
@@ -81,13 +81,13 @@ TEST_F(Save, WritesTheLevelFileByteForByte) {
     startEditor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w().cleeer();
+        w().clearGrid();
         QFile::remove(dir.filePath("Level 01"));
         c.draw(*this);
         const std::string grid = drawing(w());
-        const int goal = w().wormpos;
-        const QString name = props().EditField1->Text();
-        const bool wallTool = Window2::instance().tool1->Value();
+        const int goal = w().grid().goalCell();
+        const QString name = props().levelNameField->Text();
+        const bool wallTool = ToolPalette::instance().wallTool->Value();
         saveInto("Level 01");
         dialogs.clear();
 
@@ -100,9 +100,9 @@ TEST_F(Save, WritesTheLevelFileByteForByte) {
         EXPECT_EQ(entries(), QStringList{"Level 01"}) << "no extension, no stray file";
         // Save changes nothing in the editor.
         EXPECT_EQ(drawing(w()), grid);
-        EXPECT_EQ(w().wormpos, goal);
-        EXPECT_EQ(props().EditField1->Text(), name);
-        EXPECT_EQ(Window2::instance().tool1->Value(), wallTool);
+        EXPECT_EQ(w().grid().goalCell(), goal);
+        EXPECT_EQ(props().levelNameField->Text(), name);
+        EXPECT_EQ(ToolPalette::instance().wallTool->Value(), wallTool);
     }
 }
 
@@ -213,10 +213,10 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
 TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
     startEditor();
     typeName("Ma,z$e#");
-    EXPECT_EQ(props().EditField1->Text(), "Maze");
+    EXPECT_EQ(props().levelNameField->Text(), "Maze");
     QTest::keyClick(nameField(), Qt::Key_Return);
     QTest::keyClick(nameField(), Qt::Key_Enter);
-    EXPECT_EQ(props().EditField1->Text(), "Maze");
+    EXPECT_EQ(props().levelNameField->Text(), "Maze");
 
     struct Paste {
         QString text;
@@ -229,12 +229,12 @@ TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
     };
     for (const Paste& p : pastes) {
         SCOPED_TRACE(p.text.toStdString());
-        const QString before = props().EditField1->Text();
+        const QString before = props().levelNameField->Text();
         pasteName(p.text);
-        EXPECT_EQ(props().EditField1->Text(), p.taken ? before + p.text : before);
-        EXPECT_EQ(nameField()->text(), props().EditField1->Text());
+        EXPECT_EQ(props().levelNameField->Text(), p.taken ? before + p.text : before);
+        EXPECT_EQ(nameField()->text(), props().levelNameField->Text());
     }
-    EXPECT_EQ(props().EditField1->Text(), "Maze 2");
+    EXPECT_EQ(props().levelNameField->Text(), "Maze 2");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
         arrows->Up = [this] { pressed.push_back("up"); };
         arrows->Down = [this] { pressed.push_back("down"); };
     }
-    bool Event_KeyDown(const QString&) override { return takeKeys; }
+    bool onKeyDown(const QString&) override { return takeKeys; }
 };
 
 class FormTest : public ::testing::Test {

@@ -50,12 +50,12 @@ protected:
         tick->Action = bind([this] { ++ticks; });
     }
     void AddMenuHandlers() override { steps.push_back("AddMenuHandlers"); }
-    void Event_Open() override {
+    void onOpen() override {
         steps.push_back("Open");
         openedHere = true;
         ++opened;
     }
-    bool Event_KeyDown(const QString& key) override {
+    bool onKeyDown(const QString& key) override {
         keys.push_back(key);
         return false;
     }

@@ -9,6 +9,7 @@
 // most two steps, and no ground cell is cut off from the goal (a teleport can
 // drop a creature on any ground cell). Each file is also the one its map in
 // levels/maps gives, so an edited map cannot ship with a stale file.
+#include "board/level/board.h"
 #include "board/level/levelfile.h"
 #include "core/folderitem.h"
 
@@ -30,13 +31,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace pelgrove::board;
 
-constexpr int kColumns = 23;
-constexpr int kRows = 19;
-constexpr int kCells = kColumns * kRows;
-constexpr int kGreenStart = 44;
-constexpr int kRedStart = 24;
+namespace {
 
 constexpr int kMinSeriesLevels = 12;
 constexpr int kMinPackLevels = 5;
@@ -48,16 +45,6 @@ constexpr int kMaxNameLength = 24;
 
 const QString kLevelsDir = QStringLiteral(PELGROVE_LEVELS_SOURCE_DIR);
 
-bool onRing(int cell) {
-    const int row = cell / kColumns;
-    const int column = cell % kColumns;
-    return row == 0 || row == kRows - 1 || column == 0 || column == kColumns - 1;
-}
-
-// The file name the game forms for level n of a series or pack.
-QString levelFileName(int n) {
-    return (n < 10 ? QStringLiteral("Level 0") : QStringLiteral("Level ")) + QString::number(n);
-}
 
 // The entries of a folder that the game and the pack chooser see (names not
 // beginning with "."), in name order.
@@ -219,9 +206,9 @@ class ShippedLevel : public ::testing::TestWithParam<ShippedFile> {
 protected:
     void SetUp() override {
         file_ = GetParam();
-        ASSERT_TRUE(pelgrove::readLevelFile(fw::FolderItem::fromNativePath(file_.path), &text_))
+        ASSERT_TRUE(readLevelFile(fw::FolderItem::fromNativePath(file_.path), &text_))
             << where() << "the game cannot read it";
-        level_ = pelgrove::parseLevel(text_);
+        level_ = parseLevel(text_);
         for (int cell : level_.walls) wall_[cell] = true;
     }
 
@@ -229,7 +216,7 @@ protected:
 
     ShippedFile file_;
     QByteArray text_;
-    pelgrove::LevelData level_;
+    LevelData level_;
     std::array<bool, kCells> wall_{};
 };
 
@@ -253,7 +240,7 @@ TEST_P(ShippedLevel, HasTheByteFormMapwrightWrites) {
 TEST_P(ShippedLevel, KeepsTheBorderRingWalled) {
     std::vector<int> open;
     for (int cell = 0; cell < kCells; ++cell) {
-        if (onRing(cell) && !wall_[cell]) open.push_back(cell);
+        if (isBorderCell(cell) && !wall_[cell]) open.push_back(cell);
     }
     EXPECT_TRUE(open.empty()) << where() << open.size() << " ring cells are not walls, the first is " << open.front();
 }
@@ -267,7 +254,7 @@ TEST_P(ShippedLevel, LeavesTheStartCellsFree) {
 
 TEST_P(ShippedLevel, PutsTheGoalOnGroundInsideTheRing) {
     ASSERT_GE(level_.goal, 0) << where() << "no goal on the board";
-    EXPECT_FALSE(onRing(level_.goal)) << where() << "the goal " << level_.goal << " is on the border ring";
+    EXPECT_FALSE(isBorderCell(level_.goal)) << where() << "the goal " << level_.goal << " is on the border ring";
     EXPECT_FALSE(wall_[level_.goal]) << where() << "the goal " << level_.goal << " is also a wall";
 }
 

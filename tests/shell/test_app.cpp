@@ -1,6 +1,5 @@
-// The application object: start values, the status log and the preferences.
+// The application object: start values and the preferences.
 #include "game_fixture.h"
-#include "lobby/window6.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -8,7 +7,6 @@
 #include <sys/stat.h>
 
 using pelgrove::App;
-using pelgrove::Window6;
 
 namespace {
 
@@ -31,18 +29,13 @@ protected:
 
 TEST_F(AppTest, StartsWithItsStartValuesAndDefaultPreferencesWritingNothing) {
     App& app = startApp();
-    EXPECT_EQ(app.gubbpos, 44);
-    EXPECT_EQ(app.gubbpos2, 24);
-    EXPECT_FALSE(app.multi);
-    EXPECT_FALSE(app.klarva);
-    EXPECT_EQ(app.serverlrclient, 0);
-    EXPECT_EQ(app.standardport, 2763);
-    EXPECT_EQ(app.prefport, 2763);
-    EXPECT_EQ(app.prefsound, 1);
-    EXPECT_EQ(app.prefgreentovi, "GREEN");
-    EXPECT_EQ(app.prefredtovi, "RED");
+    EXPECT_EQ(app.directPort, 2763);
+    EXPECT_EQ(app.port, 2763);
+    EXPECT_EQ(app.musicOn, 1);
+    EXPECT_EQ(app.greenName, "GREEN");
+    EXPECT_EQ(app.redName, "RED");
     EXPECT_FALSE(QFile::exists(prefsPath())) << "nothing is written at start";
-    EXPECT_EQ(Window6::openDialog(), nullptr) << "start-up opens no dialog";
+    EXPECT_TRUE(fw::openWindows().empty()) << "start-up opens no window of its own";
 }
 
 TEST_F(AppTest, StoredValuesOfTheRightKindAreKeptAndOthersGiveTheDefault) {
@@ -59,12 +52,12 @@ TEST_F(AppTest, StoredValuesOfTheRightKindAreKeptAndOthersGiveTheDefault) {
     for (const auto& c : cases) {
         writeJson(prefsPath(), c.stored);
         App app;
-        app.standardport = 2763;
-        app.readprefs();
-        EXPECT_EQ(app.prefport, c.port) << c.name;
-        EXPECT_EQ(app.prefsound, c.music) << c.name;
-        EXPECT_EQ(app.prefgreentovi, c.green) << c.name;
-        EXPECT_EQ(app.prefredtovi, c.red) << c.name;
+        app.directPort = 2763;
+        app.loadPreferences();
+        EXPECT_EQ(app.port, c.port) << c.name;
+        EXPECT_EQ(app.musicOn, c.music) << c.name;
+        EXPECT_EQ(app.greenName, c.green) << c.name;
+        EXPECT_EQ(app.redName, c.red) << c.name;
     }
 }
 
@@ -74,17 +67,17 @@ TEST_F(AppTest, ADamagedPreferenceFileGivesTheDefaults) {
     f.write("{\"Port\": 12, \"Mus");
     f.close();
     App& app = startApp();
-    EXPECT_EQ(app.prefport, 2763);
-    EXPECT_EQ(app.prefgreentovi, "GREEN");
+    EXPECT_EQ(app.port, 2763);
+    EXPECT_EQ(app.greenName, "GREEN");
 }
 
 TEST_F(AppTest, SaveWritesAllFourKeysWithTheirKinds) {
     App& app = startApp();
-    app.prefport = 4000;
-    app.prefsound = 0;
-    app.prefgreentovi = "Zed";
-    app.prefredtovi = "";
-    app.saveprefsen();
+    app.port = 4000;
+    app.musicOn = 0;
+    app.greenName = "Zed";
+    app.redName = "";
+    app.savePreferences();
     EXPECT_TRUE(messages.isEmpty());
     const QJsonObject o = readJson(prefsPath());
     EXPECT_TRUE(o["Port"].isDouble());
@@ -94,11 +87,11 @@ TEST_F(AppTest, SaveWritesAllFourKeysWithTheirKinds) {
     EXPECT_TRUE(o["REDNAME"].isString());
     // A new run reads back what was saved.
     App again;
-    again.standardport = 2763;
-    again.readprefs();
-    EXPECT_EQ(again.prefport, 4000);
-    EXPECT_EQ(again.prefsound, 0);
-    EXPECT_EQ(again.prefredtovi, "");
+    again.directPort = 2763;
+    again.loadPreferences();
+    EXPECT_EQ(again.port, 4000);
+    EXPECT_EQ(again.musicOn, 0);
+    EXPECT_EQ(again.redName, "");
 }
 
 TEST_F(AppTest, AFailedSaveShowsTheMessageOnceAndTheNextSaveTriesAgain) {
@@ -108,36 +101,12 @@ TEST_F(AppTest, AFailedSaveShowsTheMessageOnceAndTheNextSaveTriesAgain) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     fw::PreferenceStore::setDefaultFilePath(dir.filePath("blocker/prefs.json"));
-    app.saveprefsen();
+    app.savePreferences();
     EXPECT_EQ(messages, QStringList{"Failed to save data to preference file."});
     fw::PreferenceStore::setDefaultFilePath(prefsPath());
-    app.saveprefsen();
+    app.savePreferences();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(readJson(prefsPath())["Port"].toInt(), 2763);
-}
-
-TEST_F(AppTest, StatusLinesAppendWithCarriageReturns) {
-    App& app = startApp();
-    app.lLog("a");
-    app.cLog("b");
-    app.lLog("c");
-    app.cLog("");
-    EXPECT_EQ(Window6::instance().loggen->Text(), "a\rb\rc\r\r");
-}
-
-TEST_F(AppTest, AStatusLineAfterTheDialogClosedGoesToANewDialog) {
-    App& app = startApp();
-    app.prefport = 3100;
-    app.cLog("old line");
-    Window6* first = Window6::openDialog();
-    ASSERT_NE(first, nullptr);
-    first->Close();
-    app.lLog("Waiting for player...");
-    Window6* second = Window6::openDialog();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->loggen->Text(), "Waiting for player...\r");
-    EXPECT_EQ(second->portfield->Text(), "3100");
-    EXPECT_TRUE(second->isVisible());
 }
 
 }  // namespace

@@ -56,15 +56,15 @@ TEST_F(CatalogueTest, EveryPictureLoadsOnceAndStaysTheSameObject) {
         distinct.insert(first.get());
     }
     EXPECT_EQ(distinct.size(), entries.size()) << "no two entries share an object";
-    EXPECT_EQ(cat::mark(), cat::picture(Entry::mark));
+    EXPECT_EQ(cat::buttonFace(cat::Button::NewGame), cat::picture(Entry::NewGameFace));
 }
 
 TEST_F(CatalogueTest, PicturesSuitTheControlsThatShowThem) {
     struct Size { Entry e; int w, h; };
-    const Size sizes[] = {{Entry::mark, 32, 32},     {Entry::skinf, 32, 32},   {Entry::punkr, 32, 32},
-                          {Entry::knapp1, 202, 26},  {Entry::knapp11, 202, 26}, {Entry::splash, 560, 524},
-                          {Entry::credit, 153, 29},  {Entry::mapic, 47, 48},    {Entry::nettovi2, 67, 76},
-                          {Entry::vobbvitbak, 40, 40}, {Entry::brev, 25, 22},   {Entry::kick, 25, 22}};
+    const Size sizes[] = {{Entry::Ground, 32, 32},         {Entry::GreenDown, 32, 32},         {Entry::RedRight, 32, 32},
+                          {Entry::NewGameFace, 202, 26},   {Entry::PreferencesFace, 202, 26},  {Entry::TitleLogo, 560, 524},
+                          {Entry::CreditsPicture, 153, 29}, {Entry::PackChooserPicture, 47, 48}, {Entry::NetworkPicture, 67, 76},
+                          {Entry::SettingsGreenPicture, 40, 40}, {Entry::MessageIcon, 25, 22}, {Entry::KickIcon, 25, 22}};
     for (const auto& s : sizes) {
         fw::PicturePtr p = cat::picture(s.e);
         ASSERT_NE(p, nullptr);
@@ -73,16 +73,31 @@ TEST_F(CatalogueTest, PicturesSuitTheControlsThatShowThem) {
 }
 
 TEST_F(CatalogueTest, Id168NamesASoundAMovieAndAPicture) {
-    EXPECT_EQ(cat::entryInfo(Entry::Tovick2).id, 168);
-    EXPECT_EQ(cat::entryInfo(Entry::tovick).id, 168);
-    EXPECT_EQ(cat::entryInfo(Entry::skinf).id, 168);
-    fw::SoundPtr sound = cat::Tovick2();
-    fw::MoviePtr movie = cat::tovick();
+    EXPECT_EQ(cat::entryInfo(Entry::CreatureSound).id, 168);
+    EXPECT_EQ(cat::entryInfo(Entry::LevelMusic).id, 168);
+    EXPECT_EQ(cat::entryInfo(Entry::GreenDown).id, 168);
+    fw::SoundPtr sound = cat::creatureSound();
+    fw::MoviePtr movie = cat::levelMusic();
     ASSERT_NE(sound, nullptr);
     ASSERT_NE(movie, nullptr);
     EXPECT_NE(sound->source(), movie->source());
-    EXPECT_EQ(cat::Tovick2(), sound);
-    EXPECT_EQ(cat::tovick(), movie);
+    EXPECT_EQ(cat::creatureSound(), sound);
+    EXPECT_EQ(cat::levelMusic(), movie);
+}
+
+TEST_F(CatalogueTest, EachButtonHasItsOwnFace) {
+    using cat::Button;
+    const std::pair<Button, int> faces[] = {
+        {Button::NewGame, 176}, {Button::OpenLevel, 177}, {Button::Quit, 178},       {Button::About, 185},
+        {Button::MoreDots, 186}, {Button::EndGame, 187},  {Button::MapEditor, 191},  {Button::CustomGame, 192},
+        {Button::Multiplayer, 194}, {Button::Preferences, 200}};
+    for (const auto& [button, id] : faces) {
+        const fw::PicturePtr face = cat::buttonFace(button);
+        ASSERT_NE(face, nullptr) << id;
+        const QImage resource(QString(":/pict/%1.png").arg(id));
+        EXPECT_EQ(face->image().convertToFormat(QImage::Format_ARGB32), resource.convertToFormat(QImage::Format_ARGB32))
+            << id;
+    }
 }
 
 TEST_F(CatalogueTest, OnlyTheSixTransparentPicturesKeyOutWhite) {
@@ -90,8 +105,8 @@ TEST_F(CatalogueTest, OnlyTheSixTransparentPicturesKeyOutWhite) {
         fw::PicturePtr p = cat::picture(e);
         EXPECT_EQ(p->Transparent(), cat::entryInfo(e).transparent ? 1 : 0) << cat::entryInfo(e).name;
     }
-    const QImage shown = cat::brev()->pixmap().toImage();
-    const QImage source = cat::brev()->image();
+    const QImage shown = cat::picture(Entry::MessageIcon)->pixmap().toImage();
+    const QImage source = cat::picture(Entry::MessageIcon)->image();
     int keyed = 0;
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x) {
@@ -104,38 +119,39 @@ TEST_F(CatalogueTest, OnlyTheSixTransparentPicturesKeyOutWhite) {
 
 TEST_F(CatalogueTest, AMissingPictureYieldsNothingAndIsLookedForAgain) {
     useRootWith({180});
-    EXPECT_EQ(cat::mark(), nullptr);
-    EXPECT_FALSE(cat::isLoaded(Entry::mark));
+    EXPECT_EQ(cat::picture(Entry::Ground), nullptr);
+    EXPECT_FALSE(cat::isLoaded(Entry::Ground));
     ASSERT_TRUE(QFile::copy(":/pict/179.png", dir.filePath("pict/179.png")));
-    EXPECT_NE(cat::mark(), nullptr) << "the next call looks again";
-    EXPECT_NE(cat::mur(), nullptr);
+    EXPECT_NE(cat::picture(Entry::Ground), nullptr) << "the next call looks again";
+    EXPECT_NE(cat::picture(Entry::Wall), nullptr);
 }
 
 TEST_F(CatalogueTest, AMissingTransparentPictureRaisesAndCachesNothing) {
     useRootWith({179});
-    for (Entry e : {Entry::nettovi2, Entry::vobbvitbak, Entry::vobvitbak2, Entry::brev, Entry::info, Entry::kick}) {
+    for (Entry e : {Entry::NetworkPicture, Entry::SettingsGreenPicture, Entry::SettingsRedPicture, Entry::MessageIcon,
+                    Entry::InfoIcon, Entry::KickIcon}) {
         EXPECT_THROW(cat::picture(e), fw::NilObjectException) << cat::entryInfo(e).name;
         EXPECT_FALSE(cat::isLoaded(e));
     }
-    EXPECT_EQ(cat::Tovick2(), nullptr) << "a missing sound yields nothing";
+    EXPECT_EQ(cat::creatureSound(), nullptr) << "a missing sound yields nothing";
 }
 
 TEST_F(CatalogueTest, WithoutResourcesPicturesAndTheSoundRaise) {
     fw::ResourceFork::setRoot(dir.filePath("nowhere"));
-    EXPECT_THROW(cat::mark(), fw::NilObjectException);
-    EXPECT_THROW(cat::Tovick2(), fw::NilObjectException);
-    EXPECT_EQ(cat::tovick(), nullptr);
+    EXPECT_THROW(cat::picture(Entry::Ground), fw::NilObjectException);
+    EXPECT_THROW(cat::creatureSound(), fw::NilObjectException);
+    EXPECT_EQ(cat::levelMusic(), nullptr);
 }
 
 TEST_F(CatalogueTest, ReleaseEmptiesEverySlotAndTheNextUseLoadsAnew) {
-    fw::PicturePtr before = cat::mark();
+    fw::PicturePtr before = cat::picture(Entry::Ground);
     std::weak_ptr<fw::Picture> watch = before;
-    cat::tovick();
+    cat::levelMusic();
     before.reset();
     cat::releaseAll();
     for (int e = 0; e < static_cast<int>(Entry::Count); ++e) EXPECT_FALSE(cat::isLoaded(Entry(e)));
     EXPECT_TRUE(watch.expired()) << "the catalogue held the only reference";
-    EXPECT_NE(cat::mark(), nullptr);
+    EXPECT_NE(cat::picture(Entry::Ground), nullptr);
 }
 
 }  // namespace
@@ -144,13 +160,13 @@ namespace {
 
 TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithoutAnAudioDevice) {
     fw::Sound::setAudioEnabled(true);
-    fw::SoundPtr sound = cat::Tovick2();
+    fw::SoundPtr sound = cat::creatureSound();
     ASSERT_NE(sound, nullptr);
     sound->Play();
     sound->Play();
     EXPECT_EQ(sound->timesPlayed(), 2);
     fw::MoviePlayer player(nullptr);
-    player.setMovie(cat::tovick());
+    player.setMovie(cat::levelMusic());
     player.setLooping(true);
     player.setPosition(0);
     player.Play();

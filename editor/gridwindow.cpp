@@ -1,0 +1,115 @@
+#include "gridwindow.h"
+
+#include "board/level/levelfile.h"
+#include "cellrecords.h"
+#include "core/errors.h"
+#include "gui/dialogs.h"
+#include "gui/properties.h"
+#include "pictures.h"
+#include "program.h"
+#include "propertiespalette.h"
+#include "toolpalette.h"
+
+#include <string>
+
+namespace mapwright {
+
+GridWindow& GridWindow::instance() { return fw::implicitInstance<GridWindow>(); }
+GridWindow* GridWindow::openWindow() { return fw::openInstance<GridWindow>(); }
+
+GridWindow::GridWindow() {
+    grid_.setCellChanged([this](int i) { existingCell(i).setBackdrop(picture(grid_.cell(i))); });
+}
+
+void GridWindow::Layout() {
+    setMenuBar(program().menuBar());
+    fw::WindowSettings s;
+    s.width = 760;
+    s.height = 618;
+    s.title = QStringLiteral("Mapwright");
+    s.frame = 0;
+    s.placement = 0;
+    s.hasBackColor = false;
+    s.visible = true;
+    s.closeButton = true;
+    s.minimizeButton = true;
+    s.maximizeButton = false;
+    s.resizeable = false;
+    applySettings(s);
+}
+
+void GridWindow::CreateControls() {
+    for (int i = 0; i < pelgrove::board::kCells; ++i) createCell(i);
+}
+
+QByteArrayView GridWindow::cellRecord(int i) const { return mapwright::cellRecord(i); }
+
+// Every cell is made the same way, and is complete before the next: made
+// with its index and added to "c1"; then, each time reached afresh through
+// the array, its first picture, its property record, its mouse binding.
+void GridWindow::createCell(int i) {
+    auto* made = new Cell(content(), i);
+    add(made, QStringLiteral("c1"), made->constructedIndex());
+
+    existingCell(i).setBackdrop(picture(grid_.cell(i)));
+
+    fw::applyProperties(&existingCell(i), cellRecord(i));
+
+    fw::Canvas* bound = &existingCell(i);
+    bound->MouseDown = [this, bound](int x, int y) {
+        bool result = false;
+        if (isClosed()) return result;
+        fw::dispatch([&] { result = onCellPressed(bound, x, y); });
+        return result;
+    };
+}
+
+fw::Canvas* GridWindow::cell(int i) const { return control<fw::Canvas>(QStringLiteral("c1"), i); }
+
+fw::Canvas& GridWindow::existingCell(int i) const {
+    fw::Canvas* c = cell(i);
+    if (!c) throw fw::NilObjectException("no grid cell " + std::to_string(i));
+    return *c;
+}
+
+void GridWindow::onOpen() {
+    ToolPalette::instance().Show();
+    PropertiesPalette::instance().Show();
+}
+
+bool GridWindow::onCellPressed(fw::Canvas* control, int, int) {
+    auto* clicked = dynamic_cast<Cell*>(control);
+    if (!clicked) throw fw::NilObjectException("the clicked control is no grid cell");
+    const int i = clicked->Index();
+    // Only free cells take clicks; a click that reaches a ring or start cell
+    // anyway (however the platform delivers it) changes nothing.
+    if (!isEditable(i)) return false;
+
+    ToolPalette& tools = ToolPalette::instance();
+    if (tools.wallTool->Value())
+        grid_.toggleWall(i);
+    else if (tools.goalTool->Value())
+        grid_.placeGoal(i);
+    return false;
+}
+
+void GridWindow::invertGrid() { grid_.invertGrid(); }
+
+void GridWindow::clearGrid() {
+    grid_.clearGrid();
+    ToolPalette::instance().goalTool->setEnabled(true);
+    PropertiesPalette::instance().levelNameField->setText(QString());
+}
+
+void GridWindow::saveLevel() {
+    if (grid_.goalCell() == 0) {
+        fw::MsgBox(QStringLiteral("The worm then?"));
+        return;
+    }
+    const QString line = grid_.levelLine(PropertiesPalette::instance().levelNameField->Text());
+    const fw::FolderItem file = fw::GetSaveFolderItem(QStringLiteral("KGP1"), QStringLiteral("Level 01"));
+    if (file.isNull()) return;  // cancelled
+    if (!pelgrove::board::writeLevelFile(file, line)) fw::MsgBox(QStringLiteral("The level could not be saved."));
+}
+
+}  // namespace mapwright

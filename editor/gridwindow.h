@@ -1,0 +1,67 @@
+#pragma once
+// The grid window: the 437 cells of the level being drawn, as the control
+// array "c1", and nothing else. It shows its Grid, cell by cell. Clicks on
+// cells apply the tool of the tool palette; the properties palette's buttons
+// call invertGrid, clearGrid and saveLevel.
+
+#include "editor/grid.h"
+#include "gui/window.h"
+
+#include <QByteArrayView>
+
+namespace mapwright {
+
+class GridWindow : public fw::Window {
+public:
+    // The grid cell class: a picture control that knows its index in "c1"
+    // from its construction on.
+    class Cell : public fw::Canvas {
+    public:
+        Cell(QWidget* parent, int index) : fw::Canvas(parent), constructedIndex_(index) {}
+        int constructedIndex() const { return constructedIndex_; }
+
+    private:
+        int constructedIndex_;
+    };
+
+    // The open grid window, or a new one in its start-up state.
+    static GridWindow& instance();
+    // The open grid window or nullptr; never makes one.
+    static GridWindow* openWindow();
+
+    GridWindow();
+
+    // The level this window shows.
+    const Grid& grid() const { return grid_; }
+
+    // Cell i, looked up by the array name "c1"; nullptr outside 0..436.
+    fw::Canvas* cell(int i) const;
+
+    // A mouse-down on a cell (bound to every cell): applies the current tool
+    // to it. The ring and the start cells never change, whatever reaches
+    // here. The position is not used; returns False (no drag follows).
+    virtual bool onCellPressed(fw::Canvas* cell, int x, int y);
+    // Swaps ground and wall over the grid (the Invert button).
+    virtual void invertGrid();
+    // Back to the start-up grid, no goal and no name (the Clear button).
+    virtual void clearGrid();
+    // Saves the grid as a level file (the Save button).
+    virtual void saveLevel();
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    void onOpen() override;
+
+    // The property record that cell i is set up with: the program's constant.
+    virtual QByteArrayView cellRecord(int i) const;
+
+private:
+    void createCell(int i);
+    // Cell i, or fw::NilObjectException.
+    fw::Canvas& existingCell(int i) const;
+
+    Grid grid_;
+};
+
+}  // namespace mapwright

@@ -1,0 +1,62 @@
+#include "program.h"
+
+#include "application.h"
+#include "menu.h"
+#include "window.h"
+
+#include <QApplication>
+
+namespace fw {
+
+namespace {
+void runStep(const std::function<void()>& step) {
+    if (step) step();
+}
+}  // namespace
+
+Program::Program(Steps steps) : steps_(std::move(steps)) {}
+Program::~Program() = default;
+
+void Program::initFileTypes() { runStep(steps_.makeFileTypes); }
+
+void Program::newAppInstance() {
+    menuBar_ = steps_.makeMenuBar ? steps_.makeMenuBar() : nullptr;
+    app_ = steps_.makeApplication ? steps_.makeApplication() : std::make_unique<Application>();
+    app_->setMenuBar(menuBar_.get());
+    registerApplication(app_.get());
+}
+
+void Program::makeDefaultView() { runStep(steps_.makeDefaultView); }
+void Program::setDefaultView(std::function<void()> make) { steps_.makeDefaultView = std::move(make); }
+
+int Program::main() {
+    return runProgram([this] {
+        initFileTypes();
+        newAppInstance();
+        makeDefaultView();
+    });
+}
+
+void Program::finalise() {
+    runStep(steps_.releaseResources);
+    releaseAllWindows();
+    runStep(steps_.releaseFileTypes);
+    unregisterApplication();
+    app_.reset();
+    menuBar_.reset();
+}
+
+int Program::run() {
+    const int status = main();
+    finalise();
+    return status;
+}
+
+int programMain(int argc, char** argv, const QString& name, Program& program) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(name);
+    installDefaultReports();
+    return program.run();
+}
+
+}  // namespace fw

@@ -1,0 +1,18 @@
+#include "statuslog.h"
+
+#include "gui/controls.h"
+
+namespace pelgrove {
+
+void StatusLog::add(const QString& line) {
+    if (!view_) return;
+    fw::EditField& area = view_();
+    area.setText(area.Text() + line + QChar(13));
+}
+
+StatusLog& statusLog() {
+    static StatusLog log;
+    return log;
+}
+
+}  // namespace pelgrove
