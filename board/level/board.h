@@ -38,6 +38,10 @@ inline constexpr std::string_view kWhiteDotList =
 
 enum class GameMode { None, Series, SingleFile, Pack, TwoMachines };
 
+// This machine's side of a direct link: none chosen yet, hosting (green) or
+// joined (red).
+enum class NetworkRole { None, Host, Joiner };
+
 // What a move met: ground it stepped onto, a wall, a black or a white dot
 // (eaten), the other creature, or the goal (reached, not entered).
 enum class MoveOutcome { Step, Wall, BlackDot, WhiteDot, Bumped, Goal };
@@ -114,6 +118,9 @@ public:
     // A level is being played.
     bool levelRunning() const { return levelRunning_; }
     void setLevelRunning(bool running) { levelRunning_ = running; }
+    // The side that Create or Join chose last.
+    NetworkRole networkRole() const { return networkRole_; }
+    void setNetworkRole(NetworkRole role) { networkRole_ = role; }
     // A two-machine game is connected.
     bool linked() const { return linked_; }
     void setLinked(bool linked) { linked_ = linked; }
@@ -196,6 +203,7 @@ private:
     GameMode mode_ = GameMode::None;
     QString packName_;
     bool levelRunning_ = false;
+    NetworkRole networkRole_ = NetworkRole::None;
     bool linked_ = false;
     bool networkKeysLive_ = false;
     bool showingLevel_ = false;
