@@ -9,6 +9,7 @@
 //   join <port>                   joins 127.0.0.1:<port>
 //   key left|right|up|down        a real key press on the board window
 //   click endgame|newgame|multiplayer   a real click on that button
+//   place <x> <y>                 moves the board window (for screenshots)
 //   state                         tells the state
 //   quit
 // Reports, one a line, tab-separated: the event (the command's name, or
@@ -98,6 +99,10 @@ void command(const std::string& line) {
         const std::map<std::string, fw::BevelButton*> buttons = {
             {"endgame", w.endGameButton}, {"newgame", w.newGameButton}, {"multiplayer", w.multiplayerButton}};
         QTest::mouseClick(buttons.at(arg), Qt::LeftButton);
+    } else if (name == "place") {
+        int y = 0;
+        in >> y;
+        w.move(std::stoi(arg), y);
     } else if (name == "quit") {
         fw::Quit(0);
         return;
