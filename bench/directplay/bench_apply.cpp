@@ -10,11 +10,9 @@
 #include "gui/sound.h"
 #include "shell/app.h"
 #include "shell/program.h"
+#include "game_folder.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -96,16 +94,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::Sound::setAudioEnabled(false);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("Levels");
-    QFile level(dir.filePath("Levels/Level 01"));
-    level.open(QIODevice::WriteOnly);
-    QByteArray walls;
-    for (int i = 0; i < board::kCells; ++i)
-        if (board::isBorderCell(i) || (board::row(i) % 4 == 2 && board::column(i) % 5 != 2)) walls += QByteArray::number(i) + ',';
-    level.write(walls + "$400$#Bench#\n");
-    level.close();
-    fw::setProgramFolder(dir.path());
+    // Rows of walls with gaps, for bumps among the steps.
+    bench::GameFolder folder([](int i) { return board::row(i) % 4 == 2 && board::column(i) % 5 != 2; });
 
     program().initFileTypes();
     program().newAppInstance();

@@ -16,14 +16,12 @@
 #include "gui/sound.h"
 #include "shell/app.h"
 #include "shell/program.h"
+#include "game_folder.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -143,16 +141,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::Sound::setAudioEnabled(false);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("Levels");
-    QFile level(dir.filePath("Levels/Level 01"));
-    level.open(QIODevice::WriteOnly);
-    QByteArray ring;
-    for (int i = 0; i < board::kCells; ++i)
-        if (board::isBorderCell(i)) ring += QByteArray::number(i) + ',';
-    level.write(ring + "$400$#Bench#\n");
-    level.close();
-    fw::setProgramFolder(dir.path());
+    bench::GameFolder folder([](int) { return false; });
 
     program().initFileTypes();
     program().newAppInstance();
