@@ -84,6 +84,25 @@ protected:
         const QRect at = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
     }
+    // What a control shows: a label's or field's text, a button's caption.
+    static QString textOf(fw::RectControl* c) {
+        if (auto* t = dynamic_cast<fw::StaticText*>(c)) return t->Text();
+        if (auto* f = dynamic_cast<fw::EditField*>(c)) return f->Text();
+        if (auto* b = dynamic_cast<fw::PushButton*>(c)) return b->Caption();
+        if (auto* r = dynamic_cast<fw::RadioButton*>(c)) return r->Caption();
+        if (auto* g = dynamic_cast<fw::GroupBox*>(c)) return g->Caption();
+        return QString();
+    }
+    // The text size in points of the system font (0: a picture).
+    static int sizeOf(fw::RectControl* c) {
+        if (auto* t = dynamic_cast<fw::StaticText*>(c)) return t->TextSize();
+        if (dynamic_cast<fw::Canvas*>(c)) return 0;
+        return c->findChild<QWidget*>()->font().pixelSize();
+    }
+    static bool masked(fw::RectControl* c) {
+        auto* line = c->findChild<QLineEdit*>();
+        return line && line->echoMode() == QLineEdit::Password;
+    }
     static QStringList rows(const fw::PopupMenu* menu) {
         QStringList r;
         for (int i = 0; i < menu->ListCount(); ++i) r << menu->List(i);

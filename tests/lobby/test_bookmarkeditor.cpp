@@ -70,16 +70,10 @@ TEST_F(BookmarkEditorTest, TheWindowAndItsControls) {
         EXPECT_EQ(r.control->Name(), r.name);
         EXPECT_EQ(r.control->geometry(), r.bounds);
         EXPECT_EQ(r.control->Enabled(), r.enabled);
-        QString text;
-        if (auto* f = dynamic_cast<fw::EditField*>(r.control)) text = f->Text();
-        if (auto* t = dynamic_cast<fw::StaticText*>(r.control)) text = t->Text();
-        if (auto* b = dynamic_cast<fw::PushButton*>(r.control)) text = b->Caption();
-        EXPECT_EQ(text, r.text);
-        const int size = dynamic_cast<fw::StaticText*>(r.control) ? dynamic_cast<fw::StaticText*>(r.control)->TextSize()
-                                                                    : r.control->findChild<QWidget*>()->font().pixelSize();
-        EXPECT_EQ(size, 12);
+        EXPECT_EQ(textOf(r.control), r.text);
+        EXPECT_EQ(sizeOf(r.control), 12);
+        EXPECT_EQ(masked(r.control), r.control == e.passwordField);
     }
-    EXPECT_EQ(e.passwordField->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(e.saveButton->Default());
     EXPECT_FALSE(e.cancelButton->Cancel());
 }

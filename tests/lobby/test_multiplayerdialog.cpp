@@ -6,11 +6,7 @@
 #include "core/network.h"
 #include "core/text.h"
 #include "dialog_fixture.h"
-#include "gui/groupbox.h"
-#include "gui/radiobutton.h"
 
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using pelgrove::App;
@@ -23,28 +19,6 @@ using pelgrove::board::NetworkRole;
 namespace {
 
 constexpr int kWindow = -1;
-
-// What a control shows: a label's or field's text, a button's caption.
-QString textOf(fw::RectControl* c) {
-    if (auto* t = dynamic_cast<fw::StaticText*>(c)) return t->Text();
-    if (auto* f = dynamic_cast<fw::EditField*>(c)) return f->Text();
-    if (auto* b = dynamic_cast<fw::PushButton*>(c)) return b->Caption();
-    if (auto* r = dynamic_cast<fw::RadioButton*>(c)) return r->Caption();
-    if (auto* g = dynamic_cast<fw::GroupBox*>(c)) return g->Caption();
-    return QString();
-}
-
-// The text size in points of the system font (0: a picture).
-int sizeOf(fw::RectControl* c) {
-    if (auto* t = dynamic_cast<fw::StaticText*>(c)) return t->TextSize();
-    if (dynamic_cast<fw::Canvas*>(c)) return 0;
-    return c->findChild<QWidget*>()->font().pixelSize();
-}
-
-bool masked(fw::RectControl* c) {
-    auto* line = c->findChild<QLineEdit*>();
-    return line && line->echoMode() == QLineEdit::Password;
-}
 
 class MultiplayerDialogTest : public DialogFixture {
 protected:
