@@ -5,8 +5,10 @@
 //
 // Commands, one a line:
 //   periods <countdown> <reset>   the two timers' periods in ms
-//   create                        hosts on a free port; tells "listening" with port=<n>
-//   join <port>                   joins 127.0.0.1:<port>
+//   create                        Multiplayer, then the dialog's Create, on a free
+//                                 port; tells "listening" with port=<n>
+//   join <port>                   Multiplayer, then the dialog's Join to
+//                                 127.0.0.1 (typed) on that port
 //   key left|right|up|down        a real key press on the board window
 //   click endgame|newgame|multiplayer   a real click on that button
 //   place <x> <y>                 moves the board window (for screenshots)
@@ -15,9 +17,10 @@
 // Reports, one a line, tab-separated: the event (the command's name, or
 // connected, data, error, tick, reset for the board's socket and timer
 // events, after their handler has run), then key=value fields:
-//   running live linked green red score level countdown result status board
-// where board is one character per cell (see tests/board/boardtext.h) and
-// status the dialog's status lines joined by "|".
+//   running live linked green red score level countdown result dialog status board
+// where board is one character per cell (see tests/board/boardtext.h),
+// dialog "open" or "closed", and status the open dialog's status lines
+// joined by "|".
 #include "board/boardwindow.h"
 #include "boardtext.h"
 #include "core/folderitem.h"
@@ -28,6 +31,8 @@
 #include "shell/app.h"
 #include "shell/program.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -47,16 +52,16 @@ std::string text(const QString& s) { return s.toStdString(); }
 void report(const std::string& event) {
     BoardWindow& w = BoardWindow::instance();
     const board::Board& b = w.board();
-    std::string status;
-    if (MultiplayerDialog* dialog = MultiplayerDialog::openWindow())
-        status = text(dialog->statusArea->Text().replace(QChar(13), QChar('|')));
+    MultiplayerDialog* dialog = MultiplayerDialog::openWindow();
+    const std::string status = dialog ? text(dialog->statusArea->Text().replace(QChar(13), QChar('|'))) : "";
     std::string cells;
     for (int i = 0; i < board::kCells; ++i) cells += testboard::cellChar(b.cell(i));
     std::cout << event << "\trunning=" << b.levelRunning() << "\tlive=" << b.networkKeysLive()
               << "\tlinked=" << b.linked() << "\tgreen=" << b.greenCell() << "\tred=" << b.redCell()
               << "\tscore=" << b.greenScore() << ":" << b.redScore() << "\tlevel=" << b.levelNumber()
               << "\tcountdown=" << (w.countdownLabel->isVisible() ? text(w.countdownLabel->Text()) : "-")
-              << "\tresult=" << text(w.resultLabel->Text()) << "\tstatus=" << status << "\tboard=" << cells
+              << "\tresult=" << text(w.resultLabel->Text()) << "\tdialog=" << (dialog ? "open" : "closed")
+              << "\tstatus=" << status << "\tboard=" << cells
               << std::endl;
 }
 
@@ -67,6 +72,8 @@ void reportAfter(std::function<void()>& handler, const std::string& event) {
         report(event);
     };
 }
+
+void click(fw::PushButton* button) { QTest::mouseClick(button->findChild<QPushButton*>(), Qt::LeftButton); }
 
 void command(const std::string& line) {
     BoardWindow& w = BoardWindow::instance();
@@ -79,18 +86,21 @@ void command(const std::string& line) {
         w.countdownTimer->setPeriod(std::stoi(arg));
         w.joinResetTimer->setPeriod(reset);
     } else if (name == "create") {
-        w.hostSocket->Close();
+        QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
         w.hostSocket->setPort(0);
-        w.hostSocket->Listen();
-        w.board().setNetworkRole(board::NetworkRole::Host);
-        std::cout << "listening\tport=" << w.hostSocket->localPort() << std::endl;
+        click(MultiplayerDialog::instance().createButton);
+        std::cout << "listening\tport=" << w.hostSocket->localPort() << "\tstatus="
+                  << text(MultiplayerDialog::instance().statusArea->Text().replace(QChar(13), QChar('|'))) << std::endl;
         return;
     } else if (name == "join") {
-        w.joinSocket->Close();
-        w.joinSocket->setAddress("127.0.0.1");
+        QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
         w.joinSocket->setPort(std::stoi(arg));
-        w.joinSocket->Connect();
-        w.board().setNetworkRole(board::NetworkRole::Joiner);
+        MultiplayerDialog& dialog = MultiplayerDialog::instance();
+        auto* address = dialog.addressField->findChild<QLineEdit*>();
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, "127.0.0.1");
+        click(dialog.joinButton);
     } else if (name == "key") {
         static const std::map<std::string, Qt::Key> keys = {
             {"left", Qt::Key_Left}, {"right", Qt::Key_Right}, {"up", Qt::Key_Up}, {"down", Qt::Key_Down}};
@@ -153,7 +163,7 @@ int main(int argc, char** argv) {
     }
     fw::setProgramFolder(QString::fromLocal8Bit(argv[1]));
     fw::Sound::setAudioEnabled(false);
-    MultiplayerDialog::showStatusLog();
+    MultiplayerDialog::registerLinks();
     program().setDefaultView(drive);
     return fw::programMain(argc, argv, "Pelgrove", program());
 }

@@ -1,5 +1,5 @@
-// Two real Pelgrove processes on loopback playing one game: the host
-// listens, the joiner connects, both count down, each steers its creature
+// Two real Pelgrove processes on loopback playing one game: the host presses
+// Multiplayer and Create, the joiner Multiplayer and Join, both count down, each steers its creature
 // with real key presses, dots and wins on each side, to the final result;
 // after every key the other machine's board is the same (the creatures'
 // facings aside: a blocked move turns the creature on the other board only).
@@ -142,9 +142,10 @@ protected:
         host = std::make_unique<Machine>("host", programFolder, home.path());
         joiner = std::make_unique<Machine>("joiner", programFolder, home.path());
         const Report listening = host->command("create");
-        joiner->command("join " + listening["port"]);
-        EXPECT_EQ(host->waitFor("connected")["status"], "Jag e servern.|");
-        EXPECT_EQ(joiner->waitFor("connected")["status"], "Jag e clienten|");
+        EXPECT_EQ(listening["status"], "Waiting for player...|");
+        EXPECT_EQ(joiner->command("join " + listening["port"])["status"], "Looking for a server.|");
+        for (Machine* m : {host.get(), joiner.get()})
+            EXPECT_EQ(m->waitFor("connected")["dialog"], "closed") << "the link closes the dialog";
     }
     // Both countdowns run through; returns whether a level runs.
     bool countDown() {
@@ -246,9 +247,17 @@ TEST_F(TwoMachines, PlayALevelSeriesToATieWithDotsAndWinsOnEachSide) {
     }
 }
 
-// The shipped series, green winning the odd levels and the last, red the
-// even ones.
-TEST_F(TwoMachines, PlayTheShippedSeriesToTheWinner) {
+// The shipped series to its final result: each level won by the machine
+// that `greenWins` names.
+struct SeriesCase {
+    const char* result;
+    const char* score;
+    bool (*greenWins)(int level);
+};
+
+class ShippedSeries : public TwoMachines, public testing::WithParamInterface<SeriesCase> {};
+
+TEST_P(ShippedSeries, PlayedToTheFinalResult) {
     const QString folder = qEnvironmentVariable("PELGROVE_PROGRAM_DIR");
     ASSERT_TRUE(QDir(folder + "/Levels").exists()) << folder.toStdString();
     start(folder);
@@ -256,14 +265,19 @@ TEST_F(TwoMachines, PlayTheShippedSeriesToTheWinner) {
     while (countDown()) {
         ++level;
         ASSERT_EQ(host->last().number("level"), level);
-        walkToGoal(level % 2 == 1 || level == 18 ? *host : *joiner);
+        walkToGoal(GetParam().greenWins(level) ? *host : *joiner);
     }
     EXPECT_EQ(level, 18);
     for (Machine* m : {host.get(), joiner.get()}) {
-        EXPECT_EQ(m->last()["result"], "GREEN WINS");
-        EXPECT_EQ(m->last()["score"], "10:8");
+        EXPECT_EQ(m->last()["result"], GetParam().result);
+        EXPECT_EQ(m->last()["score"], GetParam().score);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ShippedSeries,
+    testing::Values(SeriesCase{"GREEN WINS", "10:8", [](int level) { return level % 2 == 1 || level == 18; }},
+                    SeriesCase{"TIE", "9:9", [](int level) { return level % 2 == 1; }}));
 
 // End game on either machine ends the game on both.
 TEST_F(TwoMachines, EndGameOnOneMachineIsDisconnectedOnTheOther) {
