@@ -359,9 +359,7 @@ void BoardWindow::onMultiplayer() {
 }
 
 // A countdown already running goes on at its own pace.
-void BoardWindow::startCountdown() {
-    if (countdownTimer->Mode() != fw::Timer::ModeMultiple) countdownTimer->setMode(fw::Timer::ModeMultiple);
-}
+void BoardWindow::startCountdown() { countdownTimer->setMode(fw::Timer::ModeMultiple); }
 
 // A link that arrives while a local level runs is closed at once: the game
 // goes on, and the other machine sees the link end.
