@@ -3,12 +3,14 @@
 #include "core/errors.h"
 #include "core/tcpsocket.h"
 #include "core/timer.h"
+#include "dialogs.h"
 #include "menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -106,6 +108,17 @@ void Window::applySettings(const WindowSettings& s) {
         p.setColor(QPalette::Window, s.backColor);
         content_->setPalette(p);
     }
+    applySize();
+    if (s.placement == 2) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect r = screen->availableGeometry();
+            move(r.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+}
+
+void Window::applySize() {
+    const WindowSettings& s = settings_;
     const int top = qmenu_ ? qmenu_->sizeHint().height() : 0;
     content_->setGeometry(0, top, s.width, s.height);
     if (s.resizeable) {
@@ -115,12 +128,21 @@ void Window::applySettings(const WindowSettings& s) {
     } else {
         setFixedSize(s.width, s.height + top);
     }
-    if (s.placement == 2) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect r = screen->availableGeometry();
-            move(r.center() - QPoint(width() / 2, height() / 2));
-        }
-    }
+}
+
+void Window::setWidth(int width) {
+    settings_.width = width;
+    applySize();
+}
+
+void Window::setHeight(int height) {
+    settings_.height = height;
+    applySize();
+}
+
+void Window::setTitle(const QString& title) {
+    settings_.title = title;
+    setWindowTitle(title);
 }
 
 void Window::setMenuBar(MenuBar* bar) {
@@ -167,7 +189,9 @@ void Window::Close() {
     if (*closed_) return;
     shutDown();
     hide();
-    deleteLater();
+    whenNoModalOpen([self = QPointer<Window>(this)] {
+        if (self) self->deleteLater();
+    });
 }
 
 void Window::shutDown() {
