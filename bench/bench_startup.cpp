@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pelgrove");
     const auto t1 = std::chrono::steady_clock::now();
-    pelgrove::MultiplayerDialog::showStatusLog();
+    pelgrove::MultiplayerDialog::registerLinks();
     pelgrove::program().setDefaultView([] { pelgrove::BoardWindow::instance(); });
     pelgrove::program().initFileTypes();
     pelgrove::program().newAppInstance();

@@ -19,7 +19,7 @@ const QString& rowGap() {
     return gap;
 }
 
-QString localAddress() { return fw::GetNetworkInterface(-1).IPAddress; }
+QString localAddress() { return fw::GetNetworkInterface().IPAddress; }
 
 }  // namespace
 

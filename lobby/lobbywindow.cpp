@@ -5,6 +5,7 @@
 #include "board/windowlinks.h"
 #include "core/text.h"
 #include "gui/dialogs.h"
+#include "lobby/multiplayerdialog.h"
 #include "lobby/protocol/commands.h"
 #include "shell/app.h"
 #include "shell/catalogue.h"
@@ -19,7 +20,13 @@ bool LobbyWindow::isVisibleNow() {
     return w && w->Visible();
 }
 
-void LobbyWindow::linkToBoard() {
+void LobbyWindow::registerLinks() {
+    MultiplayerDialog::setLoginAction([] {
+        MultiplayerDialog& dialog = MultiplayerDialog::instance();
+        if (!login(dialog.nicknameField->Text())) return;
+        dialog.Close();
+        instance().Show();
+    });
     windowLinks().lobbyVisible = [] { return isVisibleNow(); };
     windowLinks().handOffLobby = [] {
         LobbyWindow* w = openWindow();

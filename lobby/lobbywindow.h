@@ -36,13 +36,15 @@ public:
     static LobbyWindow* openWindow();
     // Whether a lobby window is open and visible; never makes one.
     static bool isVisibleNow();
-    // Registers the lobby's part of the board window's links: whether it is
-    // visible, and the hand-off once a direct game is connected.
-    static void linkToBoard();
+    // Links the lobby into the program: the multiplayer dialog's Login, and
+    // the board window's question whether the lobby is visible and its
+    // hand-off once a direct game is connected.
+    static void registerLinks();
 
-    // Login with `nickname`: an empty one is refused with a message box and
-    // makes no window; otherwise the lobby window (the open one or a new one)
-    // takes the nickname and connects. True when the lobby was entered.
+    // Enters the lobby as `nickname`: an empty one is refused with a message
+    // box and makes no window; otherwise the lobby window (the open one or a
+    // new one) takes the nickname and connects. True when the lobby was
+    // entered. Login does this, then closes the dialog and shows the lobby.
     static bool login(const QString& nickname);
 
     // The window's sizes: without and with the Start Game group, without

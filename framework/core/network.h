@@ -1,26 +1,34 @@
 #pragma once
-// The machine's network interfaces, as far as a program asks for its own
-// address (to tell another machine where to connect).
+// The machine's own network interface, as the program reports it to the
+// player ("Your ip"). Read afresh at every call, never stored.
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace fw {
 
 struct NetworkInterface {
-    // The interface's address as text ("192.168.1.20"); empty when there is
-    // no such interface.
-    QString IPAddress;
+    QString IPAddress;  // the address as text
 };
 
-// Interface `index`: -1 is the default one, the interface that the route to
-// the internet leaves by (IPv4, else IPv6; without a default route, the
-// first interface that is up and not the loopback); 0 and up count the
-// interfaces that are up, not the loopback and have an address, in the
-// system's order. Read afresh at each call.
-NetworkInterface GetNetworkInterface(int index);
-
+// The default interface (the query with index -1): the first interface that
+// is up, running and not the loopback, with an IPv4 address that is not
+// link-local; its first such address. Without one, the loopback 127.0.0.1.
+NetworkInterface GetNetworkInterface();
 // Replaces the query (tests); nullptr restores it.
-void setNetworkInterfaceHandler(std::function<NetworkInterface(int)> handler);
+void setNetworkInterfaceHandler(std::function<NetworkInterface()> handler);
+
+// What the choice looks at of each interface, in the machine's order.
+struct InterfaceFacts {
+    bool up = false;
+    bool running = false;
+    bool loopback = false;
+    QList<QHostAddress> addresses;
+};
+// The choice of GetNetworkInterface over these interfaces.
+QString defaultIPAddress(const std::vector<InterfaceFacts>& interfaces);
 
 }  // namespace fw

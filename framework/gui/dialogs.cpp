@@ -91,11 +91,12 @@ FolderItem GetOpenFolderItem(const QString& filter) {
     return FolderItem::fromNativePath(path);
 }
 
-FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName) {
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder) {
     const ModalScope modal;
     if (saveSlot()) return saveSlot()(filter, defaultName);
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                      QDir(programFolder()).filePath(defaultName));
+    const QString start = folder.Directory() ? folder.nativePath() : programFolder();
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QDir(start).filePath(defaultName));
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

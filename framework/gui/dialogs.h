@@ -14,11 +14,12 @@ void MsgBox(const QString& text);
 void Beep();
 // Asks for one file to open; no item when cancelled. "????" accepts every file.
 FolderItem GetOpenFolderItem(const QString& filter);
-// Asks where to save a file, proposing `defaultName` in the program folder;
-// no item when cancelled. The name is taken as typed (no extension is
-// added); the dialog asks before an existing file is replaced. Mac type
-// codes have no meaning here: `filter` shows every file.
-FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName);
+// Asks where to save a file, proposing `defaultName` in `folder` (by
+// default, or when it is no folder, the program folder); no item when
+// cancelled. The name is taken as typed (no extension is added); the dialog
+// asks before an existing file is replaced. Mac type codes have no meaning
+// here: `filter` shows every file.
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder = {});
 
 // Runs `action` now when no modal box or dialog of these is open, else
 // once the last of them has returned.

@@ -1,13 +1,13 @@
 #pragma once
-// The lobby window on a running game (App and the board window, as the board
-// tests have them), connected to a scripted lobby server on loopback: a
+// The lobby window on a running game (App, the board window and the
+// multiplayer dialog linked in, as the dialog's tests have them), connected
+// to a scripted lobby server on loopback: a
 // QTcpServer that reads the client's frames with the protocol's reader and
 // writes the frames a test gives it. The board's host socket listens on a
 // free port, the machine's own address reads as 127.0.0.1, and nothing
 // waits on a clock: every wait ends on an event or at a timeout.
 
-#include "board_fixture.h"
-#include "board/windowlinks.h"
+#include "dialog_fixture.h"
 #include "core/network.h"
 #include "lobby/lobbywindow.h"
 #include "lobby/protocol/frame.h"
@@ -106,16 +106,16 @@ private:
     pelgrove::protocol::FrameReader reader_{pelgrove::protocol::kFromClientCaps};
 };
 
-class LobbyFixture : public BoardFixture {
+class LobbyFixture : public DialogFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        fw::setNetworkInterfaceHandler([this](int) { return fw::NetworkInterface{localAddress}; });
-        pelgrove::LobbyWindow::linkToBoard();
-        openBoard().hostSocket->setPort(0);
+        DialogFixture::SetUp();
+        fw::setNetworkInterfaceHandler([this] { return fw::NetworkInterface{localAddress}; });
+        pelgrove::LobbyWindow::registerLinks();
+        pelgrove::BoardWindow::instance().hostSocket->setPort(0);
     }
     void TearDown() override {
-        BoardFixture::TearDown();
+        DialogFixture::TearDown();
         fw::setNetworkInterfaceHandler(nullptr);
     }
 

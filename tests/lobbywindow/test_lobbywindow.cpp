@@ -148,6 +148,31 @@ TEST_F(LobbyWindowTest, TheServersHostNameIsAPreference) {
     EXPECT_EQ(fw::PreferenceStore().textValue("LobbyHost"), "lobby.example.org") << "a save keeps it";
 }
 
+TEST_F(LobbyWindowTest, LoginOnTheDialogEntersTheLobbyAndClosesTheDialog) {
+    ScriptedLobby server;
+    App::instance().lobbyHost = "127.0.0.1";
+    MultiplayerDialog& dialog = openDialog();
+    showTab(dialog.tabs, MultiplayerDialog::Online);
+    retype(dialog.nicknameField, "");
+    click(dialog.loginButton);
+    EXPECT_EQ(messages, QStringList{"Please enter your username"});
+    EXPECT_EQ(MultiplayerDialog::openWindow(), &dialog) << "the dialog stays open";
+    EXPECT_EQ(LobbyWindow::openWindow(), nullptr);
+
+    LobbyWindow::instance().serverPortField->setText(QString::number(server.port()));
+    retype(dialog.nicknameField, "anna");
+    click(dialog.loginButton);
+    LobbyWindow* w = LobbyWindow::openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->nicknameField->Text(), "anna");
+    EXPECT_TRUE(w->Visible());
+    EXPECT_TRUE(dialog.isClosed());
+    ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
+    server.send("welcome", "5");
+    ASSERT_TRUE(waitFor([&] { return !server.received.empty(); }));
+    EXPECT_EQ(server.received, (std::vector<Frame>{{"Hello", "anna"}}));
+}
+
 TEST_F(LobbyWindowTest, LoginRefusesOnlyAnEmptyNickname) {
     EXPECT_FALSE(LobbyWindow::login(""));
     EXPECT_EQ(messages, QStringList{"Please enter your username"});
