@@ -118,9 +118,8 @@ TEST_F(PrivateMessagesTest, ADoubleClickedUserGetsTheMessageThatSendSends) {
         EXPECT_TRUE(p->Visible());
         typeInto(p->messageField, c.typed);
         click(p->sendButton);
+        EXPECT_EQ(PrivateMessageWindow::openWindow(), nullptr) << "Send closes the window";
         EXPECT_EQ(sentSoFar(server, w), std::vector<Frame>{c.sent});
-        EXPECT_TRUE(p->isClosed());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.transcript->Text().isEmpty()) << "a sent message is not copied to the transcript";
     }
 }
