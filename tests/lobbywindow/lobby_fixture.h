@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace lobbytest {
+namespace lobbyui {
 
 constexpr int kPatience = 10000;  // ms an expected event may take
 
@@ -213,4 +213,4 @@ protected:
     QString localAddress = "127.0.0.1";
 };
 
-}  // namespace lobbytest
+}  // namespace lobbyui

@@ -12,7 +12,7 @@
 #include <QTextBlock>
 
 using namespace pelgrove;
-using namespace lobbytest;
+using namespace lobbyui;
 
 namespace {
 

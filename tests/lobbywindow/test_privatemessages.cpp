@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 
 using namespace pelgrove;
-using namespace lobbytest;
+using namespace lobbyui;
 
 namespace {
 
