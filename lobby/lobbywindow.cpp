@@ -70,6 +70,7 @@ fw::StaticText* LobbyWindow::label(const QString& name, const QString& text, int
                                    int size, bool bold) {
     auto* t = add(fw::newLabel(content(), text, size, bold), name);
     t->setBounds(left, top, width, 20);
+    t->setShrinkToFit(true);  // whole in its width, whatever the font ("KesmNET" in 100 pixels)
     return t;
 }
 

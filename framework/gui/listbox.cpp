@@ -112,9 +112,12 @@ Separator::Separator(QWidget* parent) : RectControl(parent) {}
 
 void Separator::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // A grooved rule: a dark line over a light one; one pixel high, the dark
+    // line alone.
     const int y = height() / 2;
     p.setPen(QColor(128, 128, 128));
-    p.drawLine(0, y - 1 < 0 ? 0 : y - 1, width() - 1, y - 1 < 0 ? 0 : y - 1);
+    p.drawLine(0, height() < 2 ? 0 : y - 1, width() - 1, height() < 2 ? 0 : y - 1);
+    if (height() < 2) return;
     p.setPen(QColor(255, 255, 255));
     p.drawLine(0, y, width() - 1, y);
 }
