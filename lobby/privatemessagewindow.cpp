@@ -10,17 +10,19 @@ namespace pelgrove {
 PrivateMessageWindow& PrivateMessageWindow::instance() { return fw::implicitInstance<PrivateMessageWindow>(); }
 PrivateMessageWindow* PrivateMessageWindow::openWindow() { return fw::openInstance<PrivateMessageWindow>(); }
 
-void PrivateMessageWindow::Layout() {
+fw::WindowSettings messageWindowSettings(int width, int height) {
     fw::WindowSettings s;
-    s.width = 357;
-    s.height = 220;
+    s.width = width;
+    s.height = height;
     s.frame = 3;
     s.title = QStringLiteral("Private Message");
     s.resizeable = false;
     s.maximizeButton = false;
     s.minimizeButton = false;
-    applySettings(s);
+    return s;
 }
+
+void PrivateMessageWindow::Layout() { applySettings(messageWindowSettings(357, 220)); }
 
 void PrivateMessageWindow::CreateControls() {
     messageField = add(new fw::EditField(content(), true), "messageField");

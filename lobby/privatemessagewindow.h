@@ -30,4 +30,8 @@ protected:
     void CreateControls() override;
 };
 
+// The settings of the two message windows: floating, of a fixed size,
+// titled "Private Message" until a message is addressed or shown.
+fw::WindowSettings messageWindowSettings(int width, int height);
+
 }  // namespace pelgrove

@@ -8,17 +8,7 @@ namespace pelgrove {
 ReceivedMessageWindow& ReceivedMessageWindow::instance() { return fw::implicitInstance<ReceivedMessageWindow>(); }
 ReceivedMessageWindow* ReceivedMessageWindow::openWindow() { return fw::openInstance<ReceivedMessageWindow>(); }
 
-void ReceivedMessageWindow::Layout() {
-    fw::WindowSettings s;
-    s.width = 320;
-    s.height = 250;
-    s.frame = 3;
-    s.title = QStringLiteral("Private Message");
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    applySettings(s);
-}
+void ReceivedMessageWindow::Layout() { applySettings(messageWindowSettings(320, 250)); }
 
 void ReceivedMessageWindow::CreateControls() {
     messageField = add(new fw::EditField(content(), true), "messageField");

@@ -33,27 +33,18 @@ QString gameList(int games) {
     return fields.join(QChar(13));
 }
 
-void BM_UserList(benchmark::State& state) {
+// One list command with `rows` rows, as the server sends it.
+void BM_List(benchmark::State& state, const char* command, QString (*data)(int rows)) {
     LobbyWindow& w = lobby();
-    const QString data = userList(static_cast<int>(state.range(0)));
+    const QString text = data(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        w.onCommand("UserList", data);
+        w.onCommand(command, text);
         w.repaint();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UserList)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_GameList(benchmark::State& state) {
-    LobbyWindow& w = lobby();
-    const QString data = gameList(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        w.onCommand("gamelist", data);
-        w.repaint();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_GameList)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List, UserList, "UserList", &userList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List, gamelist, "gamelist", &gameList)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_BothLists(benchmark::State& state) {
     LobbyWindow& w = lobby();

@@ -28,6 +28,10 @@ std::vector<Window*>& openList() {
     static std::vector<Window*> l;
     return l;
 }
+// A title as the window shows it: Qt would take "[*]" for its mark of a
+// modified document; doubled, it shows as written.
+QString shownTitle(QString title) { return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
 }  // namespace
 
 Window* registeredWindow(std::type_index type) {
@@ -92,7 +96,7 @@ void Window::construct() {
 
 void Window::applySettings(const WindowSettings& s) {
     settings_ = s;
-    setWindowTitle(s.title);
+    setWindowTitle(shownTitle(s.title));
     const Qt::WindowType kind = s.frame == 8 ? Qt::Dialog : s.frame == 3 ? Qt::Tool : Qt::Window;
     Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (s.closeButton) flags |= Qt::WindowCloseButtonHint;
@@ -142,7 +146,7 @@ void Window::setHeight(int height) {
 
 void Window::setTitle(const QString& title) {
     settings_.title = title;
-    setWindowTitle(title);
+    setWindowTitle(shownTitle(title));
 }
 
 void Window::setMenuBar(MenuBar* bar) {

@@ -53,6 +53,7 @@ public:
     void setHeight(int height);
     int Frame() const { return settings_.frame; }
     QString Title() const { return settings_.title; }
+    // Shown as written (also a "[*]" in it).
     void setTitle(const QString& title);
     QColor BackColor() const { return settings_.backColor; }
     bool HasBackColor() const { return settings_.hasBackColor; }

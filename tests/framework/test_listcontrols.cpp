@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,7 +157,9 @@ TEST_F(ListControlsTest, TheProgramSizesAndTitlesAFixedWindow) {
     EXPECT_EQ(p.minimumSize(), p.maximumSize()) << "still fixed for the user";
     p.setTitle("Private Message To bo");
     EXPECT_EQ(p.Title(), "Private Message To bo");
-    EXPECT_EQ(p.windowTitle(), "Private Message To bo");
+    EXPECT_EQ(p.windowHandle()->title(), "Private Message To bo");
+    p.setTitle("Private message from <b>[*]bo[*][*]</b>");
+    EXPECT_EQ(p.windowHandle()->title(), "Private message from <b>[*]bo[*][*]</b>") << "a title is plain text";
 }
 
 TEST_F(ListControlsTest, AWindowClosedWhileAMessageBoxIsOpenIsDeletedOnlyAfterTheBox) {

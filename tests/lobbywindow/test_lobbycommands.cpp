@@ -6,6 +6,7 @@
 #include "lobby/receivedmessagewindow.h"
 
 #include <QPlainTextEdit>
+#include <QWindow>
 
 using namespace pelgrove;
 using namespace lobbyui;
@@ -102,10 +103,12 @@ TEST_F(LobbyCommandsTest, PrivateShowsTheMessageFromItsSender) {
         {"no NUL", "7", "Private message from bo", "bo", "7", ""},
         {"markup is text", "3" + nul + "<b>x</b>" + cr + "line", "Private message from anna", "anna", "3",
          "<b>x</b>" + cr + "line"},
+        {"a nickname that looks like markup", "8" + nul + "x", "Private message from <i>[*]</i>", "<i>[*]</i>", "8",
+         "x"},
     };
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
-    w.onCommand("UserList", "anna" + tab + "3" + cr + "bo" + tab + "7");
+    w.onCommand("UserList", "anna" + tab + "3" + cr + "bo" + tab + "7" + cr + "<i>[*]</i>" + tab + "8");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.onCommand("private", c.data);
@@ -113,7 +116,7 @@ TEST_F(LobbyCommandsTest, PrivateShowsTheMessageFromItsSender) {
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(r->Visible());
         EXPECT_EQ(r->Title(), c.title);
-        EXPECT_EQ(r->windowTitle(), c.title);
+        EXPECT_EQ(r->windowHandle()->title(), c.title) << "shown as written";
         EXPECT_EQ(r->senderName->Text(), c.nickname);
         EXPECT_EQ(r->senderId->Text(), c.id);
         EXPECT_EQ(r->messageField->Text(), c.text);

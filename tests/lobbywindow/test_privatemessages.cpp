@@ -6,6 +6,7 @@
 #include "lobby/receivedmessagewindow.h"
 
 #include <QPlainTextEdit>
+#include <QWindow>
 
 using namespace pelgrove;
 using namespace lobbyui;
@@ -114,7 +115,7 @@ TEST_F(PrivateMessagesTest, ADoubleClickedUserGetsTheMessageThatSendSends) {
         PrivateMessageWindow* p = PrivateMessageWindow::openWindow();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Title(), c.title);
-        EXPECT_EQ(p->windowTitle(), c.title);
+        EXPECT_EQ(p->windowHandle()->title(), c.title);
         EXPECT_TRUE(p->Visible());
         typeInto(p->messageField, c.typed);
         click(p->sendButton);
