@@ -141,6 +141,55 @@ TEST_F(EndToEndTest, AHostedGameIsListedForEveryoneAndWithdrawn) {
     EXPECT_TRUE(transcriptHas(w, "Server closed..."));
 }
 
+TEST_F(EndToEndTest, APlayerJoiningTheHostedGameStartsTheDirectGameAndTheLobbyCloses) {
+    LobbyWindow& w = logIn("anna");
+    const QString anna = QString::number(w.myId);
+    Peer bo(port(), "bo");
+    ASSERT_TRUE(waitFor([&] { return w.userList->ListCount() == 2; }));
+    click(w.hostButton);
+    click(w.startButton);
+    const QString row = "My Game" + gap + localAddress;
+    ASSERT_TRUE(bo.waitForFrame({"Newgame", row}));
+
+    // bo joins: the direct link to the host's address, as the game row gives it.
+    BoardWindow& board = BoardWindow::instance();
+    QTcpSocket direct;
+    direct.connectToHost(gameRowHost(row), static_cast<quint16>(board.hostSocket->localPort()));
+    ASSERT_TRUE(waitFor([&] { return board.board().linked(); }));
+    EXPECT_EQ(board.countdownTimer->Mode(), fw::Timer::ModeMultiple) << "the direct game counts down";
+    EXPECT_EQ(board.board().networkRole(), board::NetworkRole::Host);
+    ASSERT_TRUE(bo.waitForFrame({"deletegame", row})) << "the game is withdrawn for everyone";
+    ASSERT_TRUE(waitUntilClosed());
+    ASSERT_TRUE(bo.waitForFrame({"userleft", anna})) << "the lobby connection ended with the window";
+    EXPECT_TRUE(board.hostSocket->IsConnected());
+}
+
+TEST_F(EndToEndTest, JoiningAListedGameStartsTheDirectGameAndTheLobbyCloses) {
+    LobbyWindow& w = logIn("anna");
+    const QString anna = QString::number(w.myId);
+    Peer bo(port(), "bo");
+    ASSERT_TRUE(waitFor([&] { return w.userList->ListCount() == 2; }));
+    // bo hosts at 127.0.0.2 (anna is 127.0.0.1), on the port the join socket uses.
+    QTcpServer boHost;
+    ASSERT_TRUE(boHost.listen(QHostAddress("127.0.0.2"), 0));
+    BoardWindow& board = BoardWindow::instance();
+    board.joinSocket->setPort(boHost.serverPort());
+    const QString row = "bo's game" + gap + "127.0.0.2";
+    bo.send("newgame", row);
+    ASSERT_TRUE(waitFor([&] { return rows(w.gameList) == QStringList{row}; }));
+
+    click(w.gamesTriangle);
+    clickRow(w.gameList, 0);
+    click(w.joinButton);
+    ASSERT_TRUE(waitFor([&] { return boHost.hasPendingConnections(); }));
+    ASSERT_TRUE(waitFor([&] { return board.board().linked(); }));
+    EXPECT_EQ(board.countdownTimer->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_EQ(board.board().networkRole(), board::NetworkRole::Joiner);
+    ASSERT_TRUE(waitUntilClosed());
+    ASSERT_TRUE(bo.waitForFrame({"userleft", anna}));
+    EXPECT_TRUE(board.joinSocket->IsConnected());
+}
+
 TEST_F(EndToEndTest, TheServerStoppingGivesTheErrorPathAndTheWindowGoesOn) {
     LobbyWindow& w = logIn("anna");
     Peer bo(port(), "bo");

@@ -30,13 +30,13 @@ protected:
         ASSERT_EQ(sent.back().command, "newgame");
         deliver(server, w, {{"Newgame", sent.back().data}});
     }
-    // A peer that accepts the joiner's connection, on the port the board's
-    // join socket uses.
+    // Another machine that hosts a game, at 127.0.0.2 (this one is
+    // 127.0.0.1), on the port the board's join socket uses.
     struct Host {
         QTcpServer server;
         int accepted = 0;
         explicit Host(BoardWindow& board) {
-            EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+            EXPECT_TRUE(server.listen(QHostAddress("127.0.0.2"), 0));
             QObject::connect(&server, &QTcpServer::newConnection, [this] {
                 while (server.nextPendingConnection()) ++accepted;
             });
@@ -80,14 +80,9 @@ TEST_F(LobbyGamesTest, StartWithdrawsAnEarlierRowFirstAndRestartsTheListener) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
     host(server, w);
-    const int firstPort = board().hostSocket->localPort();
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(firstPort));
-    ASSERT_TRUE(waitFor([&] { return board().hostSocket->IsConnected(); }));
-
     click(w.closeServerButton);
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"deletegame", ownRow()}}));
-    EXPECT_FALSE(board().hostSocket->IsConnected());
+    EXPECT_FALSE(board().hostSocket->IsListening());
     EXPECT_TRUE(w.startButton->Enabled()) << "enabled again while the row still stands";
     EXPECT_EQ(rows(w.gameList), QStringList{ownRow()});
 
@@ -188,29 +183,37 @@ TEST_F(LobbyGamesTest, LogOutWithdrawsClosesTheListenerAndClosesTheLobbyASecondL
     }
 }
 
-TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHost) {
+TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHostAndTheLobbyHandsOff) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
     Host peer(board());
     click(w.gamesTriangle);
-    deliver(server, w, {{"gamelist", "Games" + cr() + "Theirs" + gap + "127.0.0.1" + cr() + "Other" + gap + "10.9.9.9"}});
+    deliver(server, w, {{"gamelist", "Games" + cr() + "Theirs" + gap + "127.0.0.2" + cr() + "Other" + gap + "10.9.9.9"}});
     EXPECT_FALSE(w.joinButton->Enabled());
-
-    clickRow(w.gameList, 0);
-    EXPECT_TRUE(w.joinButton->Enabled());
-    EXPECT_EQ(w.selectedGame->Text(), "Theirs" + gap + "127.0.0.1");
-    // The click on Join takes the focus from the list: the join still happens.
-    click(w.joinButton);
-    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.1");
-    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Joiner);
-    EXPECT_EQ(styledEntries(w), QStringList{green + "Connecting to server......."});
-    ASSERT_TRUE(waitFor([&] { return peer.accepted == 1; }));
-    EXPECT_TRUE(waitFor([&] { return board().joinSocket->IsConnected(); }));
-    EXPECT_TRUE(sentSoFar(server, w).empty()) << "joining says nothing to the lobby";
-
+    clickRow(w.gameList, 1);
+    EXPECT_EQ(w.selectedGame->Text(), "Other" + gap + "10.9.9.9");
     w.gameList->setListIndex(-1);
     EXPECT_FALSE(w.joinButton->Enabled());
     EXPECT_EQ(w.selectedGame->Text(), "");
+
+    clickRow(w.gameList, 0);
+    EXPECT_TRUE(w.joinButton->Enabled());
+    EXPECT_EQ(w.selectedGame->Text(), "Theirs" + gap + "127.0.0.2");
+    // The click on Join takes the focus from the list: the join still happens.
+    click(w.joinButton);
+    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.2");
+    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Joiner);
+    EXPECT_EQ(styledEntries(w), QStringList{green + "Connecting to server......."});
+    ASSERT_TRUE(waitFor([&] { return peer.accepted == 1; }));
+
+    // The board's link is made: the direct game counts down, and the lobby
+    // closes itself a second later.
+    ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
+    EXPECT_TRUE(board().board().linked());
+    EXPECT_EQ(board().countdownTimer->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_TRUE(sentSoFar(server, w).empty()) << "no row of this machine's to withdraw";
+    ASSERT_TRUE(waitUntilClosed());
+    EXPECT_TRUE(board().joinSocket->IsConnected()) << "the direct link outlives the lobby";
 }
 
 TEST_F(LobbyGamesTest, JoinWithoutAHostDoesNothing) {
@@ -234,7 +237,10 @@ TEST_F(LobbyGamesTest, JoinAndTheDoubleClickRefuseWhileThisMachineHostsAConnecte
     host(server, w);
     QTcpSocket guest;
     guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().hostSocket->localPort()));
-    ASSERT_TRUE(waitFor([&] { return board().hostSocket->IsConnected(); }));
+    // The link made hands off the lobby; it is kept open here for the clicks
+    // of its last second.
+    ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
+    w.closeTimer->setMode(fw::Timer::ModeOff);
     deliver(server, w, {{"Newgame", "Theirs" + gap + "10.1.1.1"}});
     click(w.gamesTriangle);
     const QString refusal =
@@ -253,33 +259,41 @@ TEST_F(LobbyGamesTest, JoinAndTheDoubleClickRefuseWhileThisMachineHostsAConnecte
 TEST_F(LobbyGamesTest, ADoubleClickJoinsAndItsLineKeepsTheBoldAsItWas) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
-    Host peer(board());
     click(w.gamesTriangle);
-    deliver(server, w, {{"chat", "bo: join me"}, {"Newgame", "Theirs" + gap + "127.0.0.1"}});
+    deliver(server, w, {{"chat", "bo: join me"}, {"Newgame", "Theirs" + gap + "127.0.0.2"}});
+    // Each join is stopped before it connects: only the lobby's side counts here.
     clickRow(w.gameList, 0, true);
-    ASSERT_TRUE(waitFor([&] { return peer.accepted == 1; }));
+    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.2");
     EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Joiner);
+    board().joinSocket->Close();
 
-    w.onCommand("gamelist", "h" + cr() + "Again" + gap + "127.0.0.1");
+    w.onCommand("gamelist", "h" + cr() + "Again" + gap + "127.0.0.3");
     w.joinButton->setEnabled(true);
-    w.selectedGame->setText("Again" + gap + "127.0.0.1");
+    w.selectedGame->setText("Again" + gap + "127.0.0.3");
     click(w.joinButton);
+    board().joinSocket->Close();
     clickRow(w.gameList, 0, true);
+    board().joinSocket->Close();
+    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.3");
     EXPECT_EQ(styledEntries(w), (QStringList{"0,0,0 bo: join me", "60,180,35 Connecting to server.......",
                                              green + "Connecting to server.......",
                                              green + "Connecting to server......."}))
         << "after a chat line plain, after a status line bold";
 }
 
-TEST_F(LobbyGamesTest, TheHandOffWithdrawsTheGameAndClosesTheLobbyASecondLater) {
+TEST_F(LobbyGamesTest, ALinkMadeWhileHostingWithdrawsTheGameAndClosesTheLobbyASecondLater) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
     host(server, w);
-    windowLinks().handOffLobby();
+    QTcpSocket guest;
+    guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().hostSocket->localPort()));
+    ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"deletegame", ownRow()}}));
-    EXPECT_EQ(w.closeTimer->Mode(), fw::Timer::ModeSingle);
-    EXPECT_TRUE(board().hostSocket->IsListening()) << "the hand-off leaves the direct link to the board";
+    EXPECT_EQ(styledEntries(w).back(), green + "Server closed...");
+    EXPECT_TRUE(board().board().linked());
+    EXPECT_EQ(board().countdownTimer->Mode(), fw::Timer::ModeMultiple);
     ASSERT_TRUE(waitUntilClosed());
+    EXPECT_TRUE(board().hostSocket->IsConnected()) << "the direct link outlives the lobby";
 }
 
 // Ends an event loop when the watched window is hidden (closed).
