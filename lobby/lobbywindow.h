@@ -16,6 +16,7 @@
 // area below it while the triangle is expanded (height 435); the Start Game
 // group right of it after Host (width 900), until Cancel.
 
+#include "core/timer.h"
 #include "gui/disclosuretriangle.h"
 #include "gui/groupbox.h"
 #include "gui/listbox.h"
@@ -24,7 +25,7 @@
 #include "lobby/client/framesocket.h"
 #include "lobby/protocol/limits.h"
 
-#include "core/timer.h"
+#include <string_view>
 
 namespace pelgrove {
 
