@@ -2,9 +2,11 @@
 
 #include "core/errors.h"
 #include "sound.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -133,6 +135,11 @@ void BevelButton::setCaption(const QString& caption) {
     caption_ = caption;
     update();
 }
+void BevelButton::setTextFont(int size, bool bold) {
+    captionSize_ = size;
+    captionBold_ = bold;
+    update();
+}
 void BevelButton::setValue(bool pressed) {
     if (pressed == value_) return;
     value_ = pressed;
@@ -141,6 +148,7 @@ void BevelButton::setValue(bool pressed) {
 
 void BevelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!isEnabled()) p.setOpacity(0.4);
     if (icon_) {
         const QPixmap& pm = icon_->pixmap();
         p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
@@ -148,7 +156,7 @@ void BevelButton::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), QColor(200, 200, 200));
     }
     if (!caption_.isEmpty()) {
-        p.setFont(systemFont(12));
+        p.setFont(systemFont(captionSize_, captionBold_));
         p.setPen(Qt::black);
         p.drawText(rect(), Qt::AlignCenter, caption_);
     }
@@ -259,6 +267,7 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
     }
     QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
     inner->setFocusPolicy(Qt::StrongFocus);
+    inner->installEventFilter(this);
     setFocusProxy(inner);
     setTextFont(12);
 }
@@ -346,6 +355,17 @@ void EditField::setTextFont(int size) {
     if (line_) line_->setFont(systemFont(size));
     if (multi_) multi_->setFont(systemFont(size));
 }
+bool EditField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !KeyDown) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    const QString text = keyText(key->key(), key->text());
+    if (text.isEmpty()) return false;
+    bool consumed = false;
+    dispatch([&] { consumed = KeyDown(text); });
+    return consumed;
+}
+
 void EditField::resizeEvent(QResizeEvent*) {
     if (line_) line_->setGeometry(rect());
     if (multi_) multi_->setGeometry(rect());
