@@ -2,6 +2,7 @@
 // The lobby server's log: one line per event on stderr, with a UTC time stamp.
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 namespace pelgrove::lobbyserver {
@@ -18,13 +19,14 @@ void logLine(Level level, std::string_view message);
 
 // Lets at most `perSecond` lines of one kind through each second, so that a
 // peer cannot flood the log; the number left out is told with the next line
-// let through.
+// let through. Any thread may use it.
 class LogLimiter {
 public:
     explicit LogLimiter(unsigned perSecond = 20) : perSecond_(perSecond) {}
     void log(Level level, std::string_view message);
 
 private:
+    std::mutex mutex_;
     unsigned perSecond_;
     std::int64_t windowStart_ = -1;
     unsigned inWindow_ = 0;
