@@ -4,23 +4,40 @@
 
 namespace pelgrove::lobbyserver {
 
-// ---- BroadcastLog ---------------------------------------------------------------
+// ---- the stream ---------------------------------------------------------------
 
-void BroadcastLog::append(std::shared_ptr<const Outgoing> batch) {
-    if (batch->toAll.empty()) return;
-    end_ = batch->start + batch->toAll.size();
-    chunks_.push_back(std::move(batch));
+StreamPiece StreamWriter::add(std::string_view bytes, std::uint64_t start) {
+    if (bytes.empty()) return {};
+    if (!current_ || current_->used_ + bytes.size() > current_->capacity_)
+        current_ = std::make_shared<StreamChunk>(std::max(chunkBytes_, bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), current_->bytes_.get() + current_->used_);
+    StreamPiece piece{current_, start, current_->used_, bytes.size()};
+    current_->used_ += bytes.size();
+    return piece;
+}
+
+void BroadcastLog::append(const StreamPiece& piece) {
+    if (piece.size == 0) return;
+    end_ = piece.end();
+    if (!pieces_.empty()) {
+        StreamPiece& last = pieces_.back();
+        if (last.chunk == piece.chunk && last.offset + last.size == piece.offset && last.end() == piece.start) {
+            last.size += piece.size;  // side by side: one piece
+            return;
+        }
+    }
+    pieces_.push_back(piece);
 }
 
 void BroadcastLog::dropBefore(std::uint64_t offset) {
-    while (!chunks_.empty() && chunks_.front()->start + chunks_.front()->toAll.size() <= offset) chunks_.pop_front();
+    while (!pieces_.empty() && pieces_.front().end() <= offset) pieces_.pop_front();
 }
 
-std::size_t BroadcastLog::chunkAt(std::uint64_t offset) const {
-    // The last chunk that starts at or before `offset`.
-    auto it = std::upper_bound(chunks_.begin(), chunks_.end(), offset,
-                               [](std::uint64_t at, const auto& chunk) { return at < chunk->start; });
-    return it == chunks_.begin() ? 0 : static_cast<std::size_t>(it - chunks_.begin()) - 1;
+std::size_t BroadcastLog::pieceAt(std::uint64_t offset) const {
+    // The last piece that starts at or before `offset`.
+    auto it = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                               [](std::uint64_t at, const StreamPiece& piece) { return at < piece.start; });
+    return it == pieces_.begin() ? 0 : static_cast<std::size_t>(it - pieces_.begin()) - 1;
 }
 
 // ---- OutQueue -------------------------------------------------------------------

@@ -1,21 +1,25 @@
 #pragma once
 // What waits to be written to connections, without a copy per connection.
 //
-// BroadcastLog: the frames to all users, as one network thread holds them:
-// the lobby's batches in order, each one copy shared by every thread, kept
-// until every connection of this thread has taken them.
+// The frames to all users form one stream. The lobby thread writes it once,
+// batch after batch, into shared chunks (StreamWriter) that every network
+// thread reads: consecutive batches lie side by side, so that a connection
+// that is behind gets them in one piece.
 //
-// OutQueue: what waits for one connection: its place in the frames to all
-// (once it is registered) and the frames for it alone, each due after a
-// point of that stream, so that it gets everything in the order the lobby
-// queued it. Writing gathers the next bytes straight from where they are
-// kept (the log, the shared lists, its own frames) into an iovec array.
+// BroadcastLog: the stream as one network thread holds it, kept until every
+// connection of this thread has taken it.
+//
+// OutQueue: what waits for one connection: its place in the stream (once it
+// is registered) and the frames for it alone, each due after a point of the
+// stream, so that it gets everything in the order the lobby queued it.
+// Writing gathers the next bytes straight from where they are kept (the log,
+// the shared lists, its own frames) into an iovec array.
 
 #include "lobbyserver/listframes.h"
-#include "lobbyserver/lobby.h"
 
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,13 +30,51 @@
 
 namespace pelgrove::lobbyserver {
 
+// A buffer of the stream. Its writer only appends, past the bytes already
+// handed out, which never change.
+class StreamChunk {
+public:
+    explicit StreamChunk(std::size_t capacity) : bytes_(new char[capacity]), capacity_(capacity) {}
+    const char* data() const { return bytes_.get(); }
+
+private:
+    friend class StreamWriter;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+};
+
+// Bytes [start, start + size) of the stream, kept in a chunk at `offset`.
+struct StreamPiece {
+    std::shared_ptr<const StreamChunk> chunk;
+    std::uint64_t start = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+
+    std::string_view bytes() const { return {chunk->data() + offset, size}; }
+    std::uint64_t end() const { return start + size; }
+};
+
+// The lobby thread's side: copies each batch's frames to all into the
+// current chunk, or a new one when it is full.
+class StreamWriter {
+public:
+    explicit StreamWriter(std::size_t chunkBytes) : chunkBytes_(chunkBytes) {}
+    // `bytes` as the stream's bytes from `start` on.
+    StreamPiece add(std::string_view bytes, std::uint64_t start);
+
+private:
+    std::size_t chunkBytes_;
+    std::shared_ptr<StreamChunk> current_;
+};
+
 class BroadcastLog {
 public:
-    // The next batch; its frames to all follow on from those before.
-    void append(std::shared_ptr<const Outgoing> batch);
+    // The next piece of the stream (empty pieces are ignored).
+    void append(const StreamPiece& piece);
     // The stream offset after its last byte.
     std::uint64_t end() const { return end_; }
-    // Drops the batches that end at or before `offset`.
+    // Drops the pieces that end at or before `offset`.
     void dropBefore(std::uint64_t offset);
     // Bytes held.
     std::size_t bytes() const { return static_cast<std::size_t>(end_ - begin()); }
@@ -41,23 +83,22 @@ public:
     // returns true; false when out stopped it.
     template <class Out>
     bool pieces(std::uint64_t from, std::uint64_t to, Out&& out) const {
-        for (std::size_t i = chunkAt(from); from < to && i < chunks_.size(); ++i) {
-            const Outgoing& batch = *chunks_[i];
-            const std::uint64_t end = batch.start + batch.toAll.size();
-            if (end <= from) continue;
-            const auto at = static_cast<std::size_t>(from - batch.start);
-            const auto size = static_cast<std::size_t>(std::min(end, to) - from);
-            if (!out(std::string_view(batch.toAll).substr(at, size))) return false;
+        for (std::size_t i = pieceAt(from); from < to && i < pieces_.size(); ++i) {
+            const StreamPiece& piece = pieces_[i];
+            if (piece.end() <= from) continue;
+            const auto at = static_cast<std::size_t>(from - piece.start);
+            const auto size = static_cast<std::size_t>(std::min(piece.end(), to) - from);
+            if (!out(piece.bytes().substr(at, size))) return false;
             from += size;
         }
         return true;
     }
 
 private:
-    std::uint64_t begin() const { return chunks_.empty() ? end_ : chunks_.front()->start; }
-    std::size_t chunkAt(std::uint64_t offset) const;
+    std::uint64_t begin() const { return pieces_.empty() ? end_ : pieces_.front().start; }
+    std::size_t pieceAt(std::uint64_t offset) const;
 
-    std::deque<std::shared_ptr<const Outgoing>> chunks_;
+    std::deque<StreamPiece> pieces_;
     std::uint64_t end_ = 0;
 };
 

@@ -92,6 +92,7 @@ struct Server::Impl {
     asio::steady_timer acceptRetry;
     asio::steady_timer trimTimer;
     Lobby lobby;
+    StreamWriter stream{proto::kStreamChunkBytes};
     std::vector<std::unique_ptr<Shard>> shards;
     std::unordered_map<AddressKey, std::uint32_t, AddressKeyHash> perAddress;
     std::size_t open_ = 0;  // connections
@@ -283,12 +284,15 @@ struct Server::Impl {
     void step() {
         Outgoing taken = lobby.take();
         if (taken.empty()) return;
-        auto batch = std::make_shared<const Outgoing>(std::move(taken));
+        auto batch = std::make_shared<Delivery>();
+        batch->toAll = stream.add(taken.toAll, taken.start);
+        batch->toOne = std::move(taken.toOne);
         std::vector<std::vector<std::uint32_t>> mine(shards.size());
         for (std::uint32_t i = 0; i < batch->toOne.size(); ++i)
             mine[batch->toOne[i].user % shards.size()].push_back(i);
+        std::shared_ptr<const Delivery> shared = std::move(batch);
         for (std::size_t s = 0; s < shards.size(); ++s)
-            if (!batch->toAll.empty() || !mine[s].empty()) shards[s]->deliver(batch, std::move(mine[s]));
+            if (shared->toAll.size > 0 || !mine[s].empty()) shards[s]->deliver(shared, std::move(mine[s]));
     }
 
     void released(std::size_t bytes) {

@@ -7,12 +7,17 @@
 //    The frames go into the thread's next report; the report is posted to the
 //    lobby thread once the ready handlers have run, so that one report
 //    carries the frames of many connections.
-//  - Writing: a batch from the lobby is added to the log and its frames for
-//    single connections to their queues; then one write-out writes to every
-//    connection what it has not taken, one sendmsg each straight from the
-//    shared copies. Batches that arrive while the thread is busy wait for the
-//    next write-out, which then carries all of them: under load the write-outs
-//    follow each other without a pause, and each carries more.
+//  - Writing: a batch from the lobby is added to the log (its frames to all
+//    lie in the shared stream, next to those of the batch before) and its
+//    frames for single connections to their queues, which are written at
+//    once. Then a write-out writes to every connection what it has not taken,
+//    one sendmsg each straight from the shared copies, a slice of the
+//    connections at a time. Batches that arrive while the thread is busy go
+//    out with the next write-out, which follows at once and carries all of
+//    them: under load the write-outs follow each other without a pause, and
+//    each carries more. A connection that has not acknowledged its last write
+//    yet is passed over for a short while (kInFlightHold), so that a busy
+//    reader gets fewer, larger writes.
 //  - A connection that is closed from a handler lives on, closed, until the
 //    handlers that run now are done; handlers find connections by id.
 #include "lobbyserver/shard.h"
@@ -24,6 +29,8 @@
 
 #include <asio.hpp>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,6 +53,9 @@ std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// Connections written to by one handler of a write-out to all.
+constexpr std::size_t kSweepSlice = 128;
+
 // Shared by all shards: each kind of line is limited for the whole server.
 LogLimiter protocolLog, slowLog;
 
@@ -53,7 +63,7 @@ LogLimiter protocolLog, slowLog;
 
 struct Shard::Impl {
     Impl(std::size_t i, const Options& o, ReportSink s)
-        : index(i), shards(o.threads), timeout(o.helloTimeout.count()), sink(std::move(s)), work(io.get_executor()), timer(io),
+        : index(i), shards(o.threads), timeout(o.helloTimeout.count()), sink(std::move(s)), work(io.get_executor()), timer(io), holdTimer(io),
           scratch(new char[proto::kReadChunkBytes]) {}
 
     struct Conn {
@@ -65,6 +75,7 @@ struct Shard::Impl {
         proto::FrameReader reader{proto::kFromClientCaps};
         OutQueue out;
         std::int64_t frameStartMs = 0;  // when the frame being read began
+        std::int64_t sweptMs = 0;       // when a write-out to all last wrote to it
         std::uint32_t slot = 0;         // in following
         bool closed = false;
         bool writing = false;       // waiting for the socket to take more
@@ -88,15 +99,17 @@ struct Shard::Impl {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
     asio::steady_timer timer;
+    asio::steady_timer holdTimer;
     std::int64_t timerAtMs = std::numeric_limits<std::int64_t>::max();
     std::unique_ptr<char[]> scratch;
 
     std::unordered_map<UserId, std::unique_ptr<Conn>> conns;
     std::vector<Conn*> following;  // registered: they get the frames to all
-    std::vector<UserId> dirty;     // with frames of their own queued since the last write-out
+    std::vector<UserId> dirty;     // with frames of their own in the batch being delivered
     std::vector<std::unique_ptr<Conn>> graveyard;
     BroadcastLog log;
-    std::uint64_t sweptTo = 0;  // log end at the last write-out to all
+    std::uint64_t sweptTo = 0;   // log end when the last write-out to all began
+    std::size_t sweepAt = 0;     // connections the write-out under way has still to reach
     std::priority_queue<Due, std::vector<Due>, std::greater<>> deadlines;
     Report report;
     std::vector<UserId> parked;  // waiting to read until the lobby thread catches up
@@ -104,6 +117,8 @@ struct Shard::Impl {
     std::atomic<bool> wantsResume{false};
     std::uint64_t nextSerial = 1;
     bool writeOutPosted = false, trimWanted = false, reportPosted = false, buryPosted = false, stopping = false;
+    bool heldBack = false;   // the last write-out passed over a connection
+    bool holdArmed = false;
 
     void run() {
         for (;;) {
@@ -149,10 +164,10 @@ struct Shard::Impl {
         waitReadable(c);
     }
 
-    void deliver(const std::shared_ptr<const Outgoing>& batch, const std::vector<std::uint32_t>& mine) {
-        log.append(batch);
+    void deliver(const Delivery& batch, const std::vector<std::uint32_t>& mine) {
+        log.append(batch.toAll);
         for (std::uint32_t i : mine) {
-            const Outgoing::ToOne& one = batch->toOne[i];
+            const Outgoing::ToOne& one = batch.toOne[i];
             Conn* c = find(one.user);
             if (!c) continue;  // closed meanwhile
             if (one.lists) {
@@ -168,7 +183,16 @@ struct Shard::Impl {
             }
             dirty.push_back(c->id);
         }
-        scheduleWriteOut();
+        // Frames for one connection go out at once, with what it has not
+        // taken of the frames to all before them.
+        for (UserId id : dirty) {
+            Conn* c = find(id);
+            if (!c) continue;
+            if (overCap(*c)) overflow(*c);
+            else write(*c);
+        }
+        dirty.clear();
+        if (log.end() != sweptTo) scheduleWriteOut();
     }
 
     void stop() {
@@ -179,6 +203,7 @@ struct Shard::Impl {
         conns.clear();
         graveyard.clear();
         timer.cancel();
+        holdTimer.cancel();
         work.reset();
         io.stop();
     }
@@ -356,40 +381,73 @@ struct Shard::Impl {
         close(c, "output queue over its cap", false);
     }
 
-    // Writes to every connection what it has not taken yet.
+    // Writes to every connection what it has not taken yet, kSweepSlice
+    // connections to a handler, so that reads and frames for single
+    // connections get their turn in between. Batches that arrive meanwhile
+    // go out with it to the connections it has still to reach, and with the
+    // next write-out to the others, which follows at once. A connection whose
+    // last write is still unacknowledged (its reader has not taken it in yet)
+    // is passed over for up to kInFlightHold: its frames wait for a later
+    // write-out and go out together, so that a busy reader gets fewer, larger
+    // writes; a reader that keeps up gets every write-out.
     void writeOut() {
         writeOutPosted = false;
-        if (log.end() != sweptTo || trimWanted) {
-            const bool grew = log.end() != sweptTo;
-            sweptTo = log.end();
-            trimWanted = false;
-            std::uint64_t oldest = log.end();
-            // Downwards, so that a close (which moves the last one into its
-            // place) skips no connection.
-            for (std::size_t i = following.size(); i-- > 0;) {
-                Conn& c = *following[i];
-                if (grew) {
-                    if (overCap(c)) {
-                        overflow(c);
-                        continue;
-                    }
-                    write(c);
-                    if (c.closed) continue;
-                }
-                oldest = std::min(oldest, c.out.position());
+        if (sweepAt == 0) {  // between write-outs
+            if (log.end() != sweptTo || heldBack) {
+                sweptTo = log.end();
+                sweepAt = following.size();
+                heldBack = false;
+            } else if (trimWanted) {
+                trim();
             }
-            const std::size_t before = log.bytes();
-            log.dropBefore(oldest);
-            // Every shard holds the same batches: each counts its share.
-            if (before - log.bytes() >= proto::kOutputQueueCap) released((before - log.bytes()) / shards);
         }
-        for (UserId id : dirty) {
-            Conn* c = find(id);
-            if (!c) continue;
-            if (overCap(*c)) overflow(*c);
-            else write(*c);
+        sweepAt = std::min(sweepAt, following.size());
+        const std::int64_t now = nowMs();
+        // Downwards, so that a close (which moves the last one into its
+        // place) skips no connection.
+        for (std::size_t n = 0; sweepAt > 0 && n < kSweepSlice; ++n) {
+            Conn& c = *following[--sweepAt];
+            if (c.writing || c.out.queued(log) == 0) continue;
+            if (overCap(c)) {
+                overflow(c);
+            } else if (now - c.sweptMs < proto::kInFlightHold.count() && unacknowledged(c)) {
+                heldBack = true;
+            } else {
+                c.sweptMs = now;
+                write(c);
+            }
         }
-        dirty.clear();
+        if (sweepAt > 0) return scheduleWriteOut();
+        trim();
+        if (log.end() != sweptTo) scheduleWriteOut();
+        else if (heldBack && !holdArmed) armHold();
+    }
+
+    // Whether the socket holds bytes its peer has not acknowledged.
+    static bool unacknowledged(Conn& c) {
+        int bytes = 0;
+        return ::ioctl(c.socket.native_handle(), SIOCOUTQ, &bytes) == 0 && bytes > 0;
+    }
+
+    // Frames passed over wait at most kInFlightHold for a write-out.
+    void armHold() {
+        holdArmed = true;
+        holdTimer.expires_after(proto::kInFlightHold);
+        holdTimer.async_wait([this](const asio::error_code& ec) {
+            holdArmed = false;
+            if (!ec) scheduleWriteOut();
+        });
+    }
+
+    // Drops what every connection has taken.
+    void trim() {
+        trimWanted = false;
+        std::uint64_t oldest = log.end();
+        for (const Conn* c : following) oldest = std::min(oldest, c->out.position());
+        const std::size_t before = log.bytes();
+        log.dropBefore(oldest);
+        // Every shard holds the same batches: each counts its share.
+        if (before - log.bytes() >= proto::kOutputQueueCap) released((before - log.bytes()) / shards);
     }
 
     void write(Conn& c) {
@@ -479,9 +537,9 @@ void Shard::adopt(UserId user, int fd, AddressKey address, int family) {
     asio::post(impl_->io, [impl = impl_.get(), user, fd, address, family] { impl->adopt(user, fd, address, family); });
 }
 
-void Shard::deliver(std::shared_ptr<const Outgoing> batch, std::vector<std::uint32_t> mine) {
+void Shard::deliver(std::shared_ptr<const Delivery> batch, std::vector<std::uint32_t> mine) {
     asio::post(impl_->io, [impl = impl_.get(), batch = std::move(batch), mine = std::move(mine)] {
-        impl->deliver(batch, mine);
+        impl->deliver(*batch, mine);
     });
 }
 

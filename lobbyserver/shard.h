@@ -12,6 +12,7 @@
 #include "lobbyserver/address.h"
 #include "lobbyserver/lobby.h"
 #include "lobbyserver/options.h"
+#include "lobbyserver/outqueue.h"
 
 #include <atomic>
 #include <cstddef>
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace pelgrove::lobbyserver {
+
+// A batch of the lobby's frames as the lobby thread hands it out: its frames
+// to all, written into the shared stream, and its frames for single users.
+struct Delivery {
+    StreamPiece toAll;
+    std::vector<Outgoing::ToOne> toOne;
+};
 
 // What a shard tells the lobby thread, in order: commands as they were read,
 // and closed connections after their last command.
@@ -55,7 +63,7 @@ public:
     void adopt(UserId user, int fd, AddressKey address, int family);
     // A batch of the lobby's frames; `mine` indexes its frames for this
     // shard's connections.
-    void deliver(std::shared_ptr<const Outgoing> batch, std::vector<std::uint32_t> mine);
+    void deliver(std::shared_ptr<const Delivery> batch, std::vector<std::uint32_t> mine);
     // Closes every connection and ends the thread.
     void stop();
     // The lobby thread has handled `bytes` of this shard's reports. A shard

@@ -259,6 +259,9 @@ struct Shared {
     // [countFromNs, chatEndNs) are counted.
     std::atomic<std::int64_t> chatBeginNs{0}, countFromNs{0}, chatEndNs{0};
     std::atomic<std::uint64_t> linesCounted{0};  // sent
+    // While false, registered clients drop what they get unparsed (the ramp:
+    // the load client's cores go to reading, not to parsing every userin).
+    std::atomic<bool> parsing{false};
     bool spin = false;
     double chatRate = 2;
 
@@ -304,6 +307,8 @@ public:
     // Chat-load deliveries counted, and their histogram (after stop).
     std::uint64_t delivered() const { return delivered_.load(); }
     const std::vector<std::uint32_t>& histogram() const { return histogram_; }
+    // Each client's time from connecting to its UserList (after stop).
+    const std::vector<double>& joinMs() const { return joinMs_; }
     void stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
@@ -316,6 +321,8 @@ private:
         State state = State::idle;
         std::uint32_t rawBytes = 0;
         std::int64_t nextChatNs = 0;  // a chatter's next line; 0: none
+        std::int64_t connectedNs = 0;  // when it began to connect
+        bool parsing = true;           // false: registered, dropping bytes until the ramp is over
         proto::FrameReader reader{proto::kFromServerCaps};
     };
 
@@ -331,6 +338,7 @@ private:
             Conn& c = conns_[next_];
             c.fd = connectTo(port_, first_ + next_, true);
             c.state = State::connecting;
+            c.connectedNs = nowNs();
             watch(next_, EPOLLIN | EPOLLOUT, EPOLL_CTL_ADD);
             ++next_;
             ++inFlight_;
@@ -344,7 +352,9 @@ private:
         } else if (c.state == State::waitList && command == proto::cmd::userList) {
             c.state = State::registered;
             --inFlight_;
+            joinMs_.push_back(static_cast<double>(nowNs() - c.connectedNs) / 1e6);
             registered_.fetch_add(1);
+            c.parsing = shared_.parsing.load();
         } else if (command == proto::cmd::chat) {
             const auto at = data.find(kTimedLine);
             if (at != std::string_view::npos) return timedLine(data.substr(at + kTimedLine.size()));
@@ -419,13 +429,24 @@ private:
                 }
                 if (!(events[static_cast<std::size_t>(i)].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
                 for (;;) {
-                    const ssize_t got = recv(c.fd, buf, sizeof buf, 0);
+                    // Bytes dropped unparsed are discarded in the kernel, not copied.
+                    const bool dropping = c.state == State::registered && !c.parsing && !shared_.parsing.load();
+                    const ssize_t got = dropping ? recv(c.fd, nullptr, 1 << 20, MSG_TRUNC) : recv(c.fd, buf, sizeof buf, 0);
                     if (got > 0) {
                         bytes_.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
                         if (c.state == State::raw) {
                             c.rawBytes += static_cast<std::uint32_t>(got);
                             for (; c.rawBytes >= 30; c.rawBytes -= 30) shared_.reached(nowNs());
+                        } else if (dropping) {
+                            if (static_cast<std::size_t>(got) < (1u << 20)) break;
+                            continue;
                         } else {
+                            if (!c.parsing) {
+                                // The ramp is over: read frames again from the next marker
+                                // on (the marker byte never occurs inside a frame's text).
+                                c.reader.reset();
+                                c.parsing = true;
+                            }
                             c.reader.feed(std::string_view(buf, static_cast<std::size_t>(got)),
                                           [&](std::string_view cmd, std::string_view data) { onFrame(c, index, cmd, data); });
                         }
@@ -461,6 +482,7 @@ private:
     std::atomic<bool> failed_{false};
     std::atomic<std::uint64_t> delivered_{0};
     std::vector<std::uint32_t> histogram_;
+    std::vector<double> joinMs_;
 };
 
 // ---- the probes: blocking clients on the main thread ----------------------
@@ -607,6 +629,8 @@ struct FloorSender {
         port = ntohs(addr.sin_port);
         pid = fork();
         if (pid == 0) {
+            close(down[1]);
+            close(up[0]);
             pin(0, cpus);
             serve(listener, n, down[0], up[1]);
             _exit(0);
@@ -697,7 +721,7 @@ void runOnce(const Settings& s, std::size_t n) {
     shared.chatRate = s.chatRate;
     const std::size_t chatterEvery = s.chatters > 0 && s.chatters <= n ? n / s.chatters : 0;
     auto workers = workersFor(s, shared, server.port, n, chatterEvery);
-    const std::int64_t cpu0 = server.cpuNs();
+    const std::int64_t cpu0 = server.cpuNs(), clientCpu0 = cpuNsOfSelf();
     const std::int64_t t0 = nowNs();
     for (auto& w : workers) w->start();
     auto registered = [&] {
@@ -713,6 +737,7 @@ void runOnce(const Settings& s, std::size_t n) {
     }
     const double regSeconds = static_cast<double>(nowNs() - t0) / 1e9;
     const double regCpuUs = static_cast<double>(server.cpuNs() - cpu0) / 1e3 / static_cast<double>(n);
+    const double regClientCores = static_cast<double>(cpuNsOfSelf() - clientCpu0) / 1e9 / regSeconds;
 
     // Quiet: every client has read all that was sent to it.
     auto bytes = [&] {
@@ -728,6 +753,7 @@ void runOnce(const Settings& s, std::size_t n) {
     }
     std::this_thread::sleep_for(1s);  // settled: what an idle server holds
     const std::size_t rssIdle = server.rss();
+    shared.parsing = true;
 
     // Probes.
     std::vector<std::unique_ptr<Probe>> probes;
@@ -796,7 +822,9 @@ void runOnce(const Settings& s, std::size_t n) {
     }
     if (failed()) die("an idle client was closed");
     for (auto& w : workers) w->stop();
+    std::vector<double> joinMs;
     for (auto& w : workers) {
+        joinMs.insert(joinMs.end(), w->joinMs().begin(), w->joinMs().end());
         delivered += w->delivered();
         for (std::size_t i = 0; i < latency.size(); ++i) latency[i] += w->histogram()[i];
     }
@@ -810,9 +838,10 @@ void runOnce(const Settings& s, std::size_t n) {
         std::printf("  line to all: p50 %.2f ms (%.2f of the floor), p90 %.2f ms, mean per client %.2f ms\n",
                     percentile(toAllMs, 0.5), percentile(toAllMs, 0.5) / floorMs, percentile(toAllMs, 0.9),
                     percentile(meanMs, 0.5));
-    std::printf("  registrations %.0f/s (%.2f s, server CPU %.0f us each); memory %.0f B per idle client "
-                "(RSS %.1f -> %.1f MiB)\n",
-                static_cast<double>(n) / regSeconds, regSeconds, regCpuUs, perClient / static_cast<double>(n),
+    std::printf("  registrations %.0f/s (%.2f s; each from connecting to its UserList p50 %.1f ms, p99 %.1f ms; server "
+                "CPU %.0f us each, load client %.1f cores); memory %.0f B per idle client (RSS %.1f -> %.1f MiB)\n",
+                static_cast<double>(n) / regSeconds, regSeconds, percentile(joinMs, 0.5), percentile(joinMs, 0.99),
+                regCpuUs, regClientCores, perClient / static_cast<double>(n),
                 static_cast<double>(rssBefore) / 1048576.0, static_cast<double>(rssIdle) / 1048576.0);
     if (!echoUs.empty())
         std::printf("  echo p50 %.0f us, p99 %.0f us\n", percentile(echoUs, 0.5), percentile(echoUs, 0.99));

@@ -104,6 +104,14 @@ inline constexpr int kSocketSendBufferBytes = 64 * 1024;
 // Bytes read from one connection per wake-up (one buffer per network
 // thread; other connections get their turn before the next read).
 inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// The frames to all users are written once into shared buffers of this
+// size, side by side, for every network thread to read.
+inline constexpr std::size_t kStreamChunkBytes = 64 * 1024;
+// A write-out of the frames to all passes over a connection whose last write
+// is still unacknowledged (its reader has not taken it in yet) for at most
+// this long since it last wrote to it: the frames wait for a later write-out
+// and go out together, so that a busy reader gets fewer, larger writes.
+inline constexpr std::chrono::milliseconds kInFlightHold{10};
 // One write to a connection gathers at most this many pieces and bytes.
 inline constexpr std::size_t kMaxWriteIovecs = 64;
 inline constexpr std::size_t kMaxWriteBytes = 256 * 1024;

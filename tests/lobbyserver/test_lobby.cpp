@@ -84,9 +84,9 @@ public:
 
 private:
     void deliver() {
-        auto batch = std::make_shared<const Outgoing>(lobby.take());
-        log_.append(batch);
-        for (const Outgoing::ToOne& one : batch->toOne) {
+        const Outgoing batch = lobby.take();
+        log_.append(stream_.add(batch.toAll, batch.start));
+        for (const Outgoing::ToOne& one : batch.toOne) {
             auto it = queues_.find(one.user);
             if (it == queues_.end()) continue;
             if (one.lists) it->second.pushLists(one.after, one.lists);
@@ -94,6 +94,7 @@ private:
         }
     }
 
+    StreamWriter stream_{4096};
     BroadcastLog log_;
     std::map<UserId, OutQueue> queues_;
 };

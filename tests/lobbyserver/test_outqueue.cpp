@@ -12,12 +12,10 @@ namespace proto = pelgrove::protocol;
 
 namespace {
 
-std::shared_ptr<const Outgoing> batch(std::uint64_t start, std::string toAll) {
-    auto b = std::make_shared<Outgoing>();
-    b->start = start;
-    b->toAll = std::move(toAll);
-    return b;
-}
+// Small chunks, so that the stream spans several.
+StreamWriter writer(48);
+
+StreamPiece batch(std::uint64_t start, const std::string& toAll) { return writer.add(toAll, start); }
 
 // Writes out all that the queue has, each write taking a random part of what
 // was gathered (at most maxIov pieces, maxBytes bytes); returns the bytes.
@@ -110,18 +108,20 @@ TEST(OutQueue, AConnectionThatHasNotRegisteredGetsOnlyItsOwnFrames) {
 
 TEST(BroadcastLog, KeepsWhatAReaderStillNeeds) {
     BroadcastLog log;
-    const std::string a = "aaaa", b = "bbb", c = "cc";
-    log.append(batch(0, a));
-    log.append(batch(4, b));
-    log.append(batch(7, c));
-    log.dropBefore(5);  // the first batch is done with; the second is still needed
-    EXPECT_EQ(log.bytes(), 5u);
+    StreamWriter small(8);  // "aaaa" and "bbb" share a chunk, "cc" does not fit
+    log.append(small.add("aaaa", 0));
+    log.append(small.add("bbb", 4));
+    log.append(small.add("cc", 7));
+    log.dropBefore(5);  // side by side, "aaaa" and "bbb" are one piece: still needed
+    EXPECT_EQ(log.bytes(), 9u);
+    log.dropBefore(7);
+    EXPECT_EQ(log.bytes(), 2u);
     std::string got;
-    log.pieces(5, 9, [&](std::string_view piece) {
+    log.pieces(7, 9, [&](std::string_view piece) {
         got.append(piece);
         return true;
     });
-    EXPECT_EQ(got, "bbcc");
+    EXPECT_EQ(got, "cc");
     log.dropBefore(9);
     EXPECT_EQ(log.bytes(), 0u);
     EXPECT_EQ(log.end(), 9u);

@@ -10,7 +10,7 @@ endforeach()
 
 # The server's path is compiled in; PELGROVE_LOBBY in the environment
 # overrides it (to test an installed copy, or another build).
-foreach(stem test_server test_hostile)
+foreach(stem test_server test_hostile test_delivery)
   add_executable(lobbyserver_${stem} ${CMAKE_CURRENT_SOURCE_DIR}/lobbyserver/${stem}.cpp)
   target_link_libraries(lobbyserver_${stem} PRIVATE lobby_protocol GTest::gtest_main Threads::Threads)
   target_compile_definitions(lobbyserver_${stem} PRIVATE PELGROVE_LOBBY_PATH="$<TARGET_FILE:pelgrove-lobby>")
