@@ -63,8 +63,8 @@ LogLimiter protocolLog, slowLog;
 
 struct Shard::Impl {
     Impl(std::size_t i, const Options& o, ReportSink s)
-        : index(i), shards(o.threads), timeout(o.helloTimeout.count()), sink(std::move(s)), work(io.get_executor()), timer(io), holdTimer(io),
-          scratch(new char[proto::kReadChunkBytes]) {}
+        : index(i), shards(o.threads), timeout(o.helloTimeout.count()), sink(std::move(s)), work(io.get_executor()),
+          timer(io), holdTimer(io), scratch(new char[proto::kReadChunkBytes]) {}
 
     struct Conn {
         Conn(asio::io_context& io, UserId i, AddressKey a, std::uint64_t s) : socket(io), id(i), address(a), serial(s) {}
@@ -407,9 +407,10 @@ struct Shard::Impl {
         // place) skips no connection.
         for (std::size_t n = 0; sweepAt > 0 && n < kSweepSlice; ++n) {
             Conn& c = *following[--sweepAt];
-            if (c.writing || c.out.queued(log) == 0) continue;
             if (overCap(c)) {
                 overflow(c);
+            } else if (c.writing || c.out.queued(log) == 0) {
+                // waiting for its socket, or nothing new
             } else if (now - c.sweptMs < proto::kInFlightHold.count() && unacknowledged(c)) {
                 heldBack = true;
             } else {

@@ -111,7 +111,7 @@ inline constexpr std::size_t kStreamChunkBytes = 64 * 1024;
 // is still unacknowledged (its reader has not taken it in yet) for at most
 // this long since it last wrote to it: the frames wait for a later write-out
 // and go out together, so that a busy reader gets fewer, larger writes.
-inline constexpr std::chrono::milliseconds kInFlightHold{10};
+inline constexpr std::chrono::milliseconds kInFlightHold{25};
 // One write to a connection gathers at most this many pieces and bytes.
 inline constexpr std::size_t kMaxWriteIovecs = 64;
 inline constexpr std::size_t kMaxWriteBytes = 256 * 1024;

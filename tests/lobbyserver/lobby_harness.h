@@ -330,11 +330,12 @@ private:
 };
 
 // Many registered users at little cost: connections that say Hello at once
-// (nickname: prefix and number) and read and drop everything, on a thread of
-// their own. They close with a reset, so that no TIME_WAIT holds their ports.
+// (nickname: prefix and number), then send `chat` lines of `text` each, and
+// read and drop everything, on a thread of their own. They close with a
+// reset, so that no TIME_WAIT holds their ports.
 class Crowd {
 public:
-    Crowd(std::uint16_t port, std::size_t size, const std::string& prefix) {
+    Crowd(std::uint16_t port, std::size_t size, const std::string& prefix, int chat = 0, const std::string& text = {}) {
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
         ClientOptions options;
         options.abortive = true;
@@ -342,6 +343,7 @@ public:
             const int fd = connectSocket(port, options, true);
             fds_.push_back(fd);
             hellos_.push_back(pelgrove::protocol::encodeFrame("Hello", prefix + std::to_string(i)));
+            for (int k = 0; k < chat; ++k) pelgrove::protocol::appendFrame(hellos_.back(), "chat", text);
             epoll_event event{};
             event.events = EPOLLIN | EPOLLOUT;
             event.data.u64 = i;
@@ -366,7 +368,7 @@ private:
             for (int i = 0; i < n; ++i) {
                 const std::size_t k = events[static_cast<std::size_t>(i)].data.u64;
                 if (!hellos_[k].empty() && (events[static_cast<std::size_t>(i)].events & EPOLLOUT)) {
-                    // Connected: Hello (small enough for one send), then only reading.
+                    // Connected: Hello and its lines (small enough for one send), then only reading.
                     ::send(fds_[k], hellos_[k].data(), hellos_[k].size(), MSG_NOSIGNAL);
                     std::string().swap(hellos_[k]);
                     epoll_event event{};

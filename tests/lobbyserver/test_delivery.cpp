@@ -29,12 +29,12 @@ TEST(Delivery, EveryUserGetsTheChatInTheOrderTheLobbyHandledItWhicheverThreadHol
     std::vector<std::unique_ptr<Client>> readers;
     for (int i = 0; i < 8; ++i) {  // ids 1..8: two to each thread
         readers.push_back(std::make_unique<Client>(server.port()));
-        readers.back()->join("r" + std::to_string(i));
+        readers.back()->join(std::string("r").append(std::to_string(i)));
     }
     std::vector<std::unique_ptr<Client>> talkers;
     for (int t = 0; t < 3; ++t) {
         talkers.push_back(std::make_unique<Client>(server.port()));
-        talkers.back()->join("t" + std::to_string(t));
+        talkers.back()->join(std::string("t").append(std::to_string(t)));
     }
     const int lines = static_cast<int>(proto::kMessageBurst);
     for (int k = 0; k < lines; ++k)
@@ -43,7 +43,7 @@ TEST(Delivery, EveryUserGetsTheChatInTheOrderTheLobbyHandledItWhicheverThreadHol
     for (std::size_t r = 1; r < readers.size(); ++r) EXPECT_EQ(chatLines(*readers[r], talkers.size() * lines), first) << r;
     // Each talker's lines in the order it sent them.
     for (int t = 0; t < 3; ++t) {
-        const std::string prefix = "t" + std::to_string(t) + ": ";
+        const std::string prefix = std::string("t").append(std::to_string(t)) + ": ";
         int next = 0;
         for (const std::string& line : first) {
             if (line.rfind(prefix, 0) == 0) {
@@ -62,7 +62,7 @@ TEST(Delivery, AReaderThatFallsBehindGetsEverythingOnceItReadsAgain) {
     std::vector<std::unique_ptr<Client>> talkers;
     for (int t = 0; t < kTalkers; ++t) {
         talkers.push_back(std::make_unique<Client>(server.port()));
-        talkers.back()->join("t" + std::to_string(t));
+        talkers.back()->join(std::string("t").append(std::to_string(t)));
     }
     const std::string text(400, 'x');
     const int lines = static_cast<int>(proto::kMessageBurst) - 1;  // and a token left for the fence
@@ -72,7 +72,7 @@ TEST(Delivery, AReaderThatFallsBehindGetsEverythingOnceItReadsAgain) {
     const std::vector<std::string> got = chatLines(behind, talkers.size() * lines);
     ASSERT_EQ(got.size(), talkers.size() * lines);
     for (int t = 0; t < kTalkers; ++t) {
-        const std::string prefix = "t" + std::to_string(t) + ": ";
+        const std::string prefix = std::string("t").append(std::to_string(t)) + ": ";
         int next = 0;
         for (const std::string& line : got) {
             if (line.rfind(prefix, 0) == 0) {
@@ -81,6 +81,18 @@ TEST(Delivery, AReaderThatFallsBehindGetsEverythingOnceItReadsAgain) {
         }
         EXPECT_EQ(next, lines);
     }
+}
+
+TEST(Delivery, AReaderThatStopsTakingTheFramesToAllIsClosedAtItsCap) {
+    // Chat of about twice what the kernel buffers and the output cap hold
+    // together, from talkers that keep reading.
+    LobbyServer server({"--max-per-address", "200"});
+    Client stalled(server.port(), 4096);
+    stalled.join("stalled");
+    Crowd talkers(server.port(), 136, "t", static_cast<int>(proto::kMessageBurst),
+                  std::string(proto::kMaxChatTextBytes, 'x'));
+    EXPECT_TRUE(stalled.waitClosed(4 * kWait));
+    EXPECT_TRUE(server.process().waitForOutput("reads too slowly"));
 }
 
 }  // namespace
