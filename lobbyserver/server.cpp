@@ -147,14 +147,7 @@ struct Server::Impl {
         });
         for (auto& shard : shards) shard->start();
         waitAcceptable();
-        for (;;) {
-            try {
-                io.run();
-                break;
-            } catch (const std::exception& e) {
-                logLine(Level::error, std::string("lobby thread: unexpected failure: ") + e.what());
-            }
-        }
+        runLogged(io, "lobby thread");
         logLine(Level::info, "stopped (connections served: " + std::to_string(accepted) + ", at most " +
                                  std::to_string(peak) + " at once)");
     }

@@ -120,17 +120,6 @@ struct Shard::Impl {
     bool heldBack = false;   // the last write-out passed over a connection
     bool holdArmed = false;
 
-    void run() {
-        for (;;) {
-            try {
-                io.run();
-                return;
-            } catch (const std::exception& e) {
-                logLine(Level::error, std::string("network thread: unexpected failure: ") + e.what());
-            }
-        }
-    }
-
     Conn* find(UserId id) {
         auto it = conns.find(id);
         return it == conns.end() ? nullptr : it->second.get();
@@ -527,7 +516,7 @@ Shard::Shard(std::size_t index, const Options& options, ReportSink sink)
 Shard::~Shard() { join(); }
 
 void Shard::start() {
-    thread_ = std::thread([impl = impl_.get()] { impl->run(); });
+    thread_ = std::thread([impl = impl_.get()] { runLogged(impl->io, "network thread"); });
 }
 
 void Shard::join() {
