@@ -5,7 +5,11 @@
 //    them has been read (median over the rounds; no server involved);
 //  - then on a fresh pelgrove-lobby:
 //    - registrations per second: N clients connect and say Hello, at most
-//      --window of them under way at once, until each has its UserList;
+//      --window of them under way at once, until each has its UserList (and
+//      the time each took); until the ramp has settled, registered clients
+//      drop what they get unparsed, so that the load client's cores go to
+//      reading and not to parsing each userin (the ramp to 10,000 carries
+//      about 50 million);
 //    - server memory per idle client: the server's resident memory with the
 //      N clients registered and quiet, less the memory before them, over N;
 //    - broadcast: a probe's chat line, from sending to the moment the last of
@@ -17,7 +21,8 @@
 //      (the line carries its sending time): delivery p50, p99, max.
 // The N clients are spread over epoll threads on the load client's cores,
 // and over several loopback source addresses (so that 50,000 connections
-// find ports). Usage: lobby_load --help.
+// find ports; the server and the load client each need an open-file limit
+// above N). Usage: lobby_load --help.
 #include "lobby/protocol/commands.h"
 #include "lobby/protocol/frame.h"
 #include "lobby/protocol/limits.h"

@@ -2,9 +2,9 @@
 # lobbyserver_core), and the real pelgrove-lobby program, black-box on
 # loopback. Plain GoogleTest programs: no Qt.
 find_package(Threads REQUIRED)
-foreach(stem test_textclean test_lists test_outqueue test_lobby)
+foreach(stem test_textclean test_lists test_outqueue test_lobby test_shard)
   add_executable(lobbyserver_${stem} ${CMAKE_CURRENT_SOURCE_DIR}/lobbyserver/${stem}.cpp)
-  target_link_libraries(lobbyserver_${stem} PRIVATE lobbyserver_core GTest::gtest_main)
+  target_link_libraries(lobbyserver_${stem} PRIVATE lobbyserver_core GTest::gtest_main Threads::Threads)
   list(APPEND lobbyserver_tests lobbyserver_${stem})
 endforeach()
 
