@@ -36,8 +36,9 @@ std::string usage() {
            "                       said Hello yet (default " + std::to_string(proto::kDefaultMaxClients) +
            ", at most " + std::to_string(proto::kMaxClientsCeiling) + ";\n"
            "                       lowered to what the open-file limit allows)\n"
-           "  --max-per-address N  most connections at once from one IP address\n"
-           "                       (default " + std::to_string(proto::kDefaultMaxPerAddress) + ")\n"
+           "  --max-per-address N  most connections at once from one address: an IPv4\n"
+           "                       address, or an IPv6 network (/64) (default " +
+           std::to_string(proto::kDefaultMaxPerAddress) + ")\n"
            "  --hello-timeout S    seconds a new connection has to say Hello, and any\n"
            "                       connection has to finish a frame it has begun, before\n"
            "                       it is closed; a new user has as long again, and more\n"
