@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -329,6 +331,20 @@ private:
     std::deque<Got> frames_;
 };
 
+// Room for `files` more open files in this process: the soft limit raised
+// towards the hard one; throws when the hard limit is too low.
+inline void allowOpenFiles(std::size_t files) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlim_t want = static_cast<rlim_t>(files) + 256;
+    if (limit.rlim_cur >= want) return;
+    limit.rlim_cur = std::min(want, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < want)
+        throw std::runtime_error("the open-file limit " + std::to_string(limit.rlim_max) + " is below " +
+                                 std::to_string(want));
+}
+
 // Many registered users at little cost: connections that say Hello at once
 // (nickname: prefix and number), then send `chat` lines of `text` each, and
 // read and drop everything, on a thread of their own. They close with a
@@ -336,6 +352,7 @@ private:
 class Crowd {
 public:
     Crowd(std::uint16_t port, std::size_t size, const std::string& prefix, int chat = 0, const std::string& text = {}) {
+        allowOpenFiles(size);
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
         ClientOptions options;
         options.abortive = true;
