@@ -47,6 +47,7 @@ void logLine(Level level, std::string_view message) {
 }
 
 void LogLimiter::log(Level level, std::string_view message) {
+    std::lock_guard lock(mutex_);
     const std::int64_t now = nowMs();
     if (windowStart_ < 0 || now - windowStart_ >= 1000) {
         windowStart_ = now;

@@ -2,6 +2,9 @@
 // The lobby server's log: one line per event on stderr, with a UTC time stamp.
 
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 namespace pelgrove::lobbyserver {
@@ -16,15 +19,30 @@ bool logsConnections();
 
 void logLine(Level level, std::string_view message);
 
+// Runs an event loop (loop.run()) until it returns; an exception that a
+// handler lets out is logged as an error of `what`, and the loop goes on.
+template <class Loop>
+void runLogged(Loop& loop, std::string_view what) {
+    for (;;) {
+        try {
+            loop.run();
+            return;
+        } catch (const std::exception& e) {
+            logLine(Level::error, std::string(what) + ": unexpected failure: " + e.what());
+        }
+    }
+}
+
 // Lets at most `perSecond` lines of one kind through each second, so that a
 // peer cannot flood the log; the number left out is told with the next line
-// let through.
+// let through. Any thread may use it.
 class LogLimiter {
 public:
     explicit LogLimiter(unsigned perSecond = 20) : perSecond_(perSecond) {}
     void log(Level level, std::string_view message);
 
 private:
+    std::mutex mutex_;
     unsigned perSecond_;
     std::int64_t windowStart_ = -1;
     unsigned inWindow_ = 0;

@@ -20,7 +20,8 @@ namespace {
 // Raises the open-file limit to what the server may use: one descriptor per
 // client and a few of its own. Lowers maxClients when the system allows less.
 void raiseFileLimit(Options& options) {
-    const rlim_t want = static_cast<rlim_t>(options.maxClients + proto::kReservedFiles);
+    const std::size_t reserved = proto::kReservedFiles + proto::kFilesPerThread * options.threads;
+    const rlim_t want = static_cast<rlim_t>(options.maxClients + reserved);
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
     if (limit.rlim_cur < want) {
@@ -42,7 +43,7 @@ void raiseFileLimit(Options& options) {
     }
     if (limit.rlim_cur < want) {
         const std::size_t fits =
-            limit.rlim_cur > proto::kReservedFiles + 1 ? static_cast<std::size_t>(limit.rlim_cur) - proto::kReservedFiles : 1;
+            limit.rlim_cur > reserved + 1 ? static_cast<std::size_t>(limit.rlim_cur) - reserved : 1;
         logLine(Level::warning, "the open-file limit is " + std::to_string(limit.rlim_cur) + ": at most " +
                                     std::to_string(fits) + " clients instead of " + std::to_string(options.maxClients));
         options.maxClients = fits;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options options = parsed.options;
+    options.threads = networkThreads(options);
     setQuiet(options.quiet);
     std::signal(SIGPIPE, SIG_IGN);
     raiseFileLimit(options);

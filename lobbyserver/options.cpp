@@ -2,6 +2,9 @@
 
 #include "lobby/protocol/limits.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -33,11 +36,20 @@ std::string usage() {
            "                       said Hello yet (default " + std::to_string(proto::kDefaultMaxClients) +
            ", at most " + std::to_string(proto::kMaxClientsCeiling) + ";\n"
            "                       lowered to what the open-file limit allows)\n"
-           "  --max-per-address N  most connections at once from one IP address\n"
-           "                       (default " + std::to_string(proto::kDefaultMaxPerAddress) + ")\n"
-           "  --hello-timeout S    seconds a new connection has to say Hello before it\n"
-           "                       is closed (default " + std::to_string(proto::kHelloTimeout.count() / 1000) +
+           "  --max-per-address N  most connections at once from one address: an IPv4\n"
+           "                       address, or an IPv6 network (/64) (default " +
+           std::to_string(proto::kDefaultMaxPerAddress) + ")\n"
+           "  --hello-timeout S    seconds a new connection has to say Hello, and any\n"
+           "                       connection has to finish a frame it has begun, before\n"
+           "                       it is closed; a new user has as long again, and more\n"
+           "                       for a long list, to take in the user and game lists\n"
+           "                       (default " + std::to_string(proto::kHelloTimeout.count() / 1000) +
            "; fractions allowed)\n"
+           "  --threads N          network threads (default: one per core the server may\n"
+           "                       use)\n"
+           "  --first-id N         the user id of the first connection (default 1); ids\n"
+           "                       count up to " + std::to_string(proto::kMaxUserId) + ", then go on from 1,\n"
+           "                       skipping the ids of open connections\n"
            "  --quiet              do not log each connection, only start, stop,\n"
            "                       refused connections, protocol errors and problems\n"
            "  -h, --help           show this help and exit\n"
@@ -93,7 +105,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             hasValue = true;
         }
         const bool known = name == "--port" || name == "--bind" || name == "--max-clients" ||
-                           name == "--max-per-address" || name == "--hello-timeout";
+                           name == "--max-per-address" || name == "--hello-timeout" || name == "--threads" ||
+                           name == "--first-id";
         if (!known) return fail("unknown option " + std::string(arg));
         if (!hasValue) {
             if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
@@ -116,9 +129,25 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             o.maxPerAddress = n;
         } else if (name == "--hello-timeout") {
             if (!seconds(value, o.helloTimeout)) return fail("--hello-timeout takes seconds above 0, at most 3600");
+        } else if (name == "--threads") {
+            if (!number(value, 1, proto::kMaxThreads, n))
+                return fail("--threads takes a number from 1 to " + std::to_string(proto::kMaxThreads));
+            o.threads = n;
+        } else if (name == "--first-id") {
+            if (!number(value, 1, proto::kMaxUserId, n))
+                return fail("--first-id takes a number from 1 to " + std::to_string(proto::kMaxUserId));
+            o.firstId = static_cast<std::uint32_t>(n);
         }
     }
     return parsed;
+}
+
+std::size_t networkThreads(const Options& options) {
+    if (options.threads > 0) return options.threads;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&cpus)), 1, proto::kMaxThreads);
 }
 
 }  // namespace pelgrove::lobbyserver

@@ -13,7 +13,10 @@ struct Options {
     std::string bind;  // numeric address; empty: all interfaces
     std::size_t maxClients;
     std::size_t maxPerAddress;
+    // Hello, a frame begun, and the base of the time for taking in the lists.
     std::chrono::milliseconds helloTimeout;
+    std::size_t threads = 0;      // network threads; 0: one per core this process may use
+    std::uint32_t firstId = 1;    // the id of the first connection
     bool quiet = false;
 
     Options();
@@ -26,6 +29,8 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(int argc, const char* const* argv);
+// options.threads, or when it is 0 the number of cores this process may use.
+std::size_t networkThreads(const Options& options);
 std::string usage();
 
 }  // namespace pelgrove::lobbyserver

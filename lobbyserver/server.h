@@ -1,21 +1,15 @@
 #pragma once
-// The lobby server: one thread, one event loop (Asio on epoll).
+// The lobby server: the Lobby (lobby.h: what clients see) on one thread, and
+// its transport on every core.
 //
-// What a client sees:
-//  - on connecting, "welcome" with a fresh id (1, 2, 3, ... never reused);
-//  - until it sends "Hello" nothing else is read; "Hello" registers the
-//    nickname and brings "UserList" (every user, itself included, in the
-//    order they came) and "gamelist" ("Games", then one row per game), and
-//    "userin" goes to every other user;
-//  - "chat" comes back to every user as "nickname: text";
-//  - "private" (id NUL text) reaches only that user, as sender-id NUL text;
-//    an unknown id drops it;
-//  - "newgame" comes back to every user, the announcer included, as
-//    "Newgame" with the row; "deletegame" of a row that this connection
-//    announced removes it and goes to every user; other rows are ignored;
-//  - a closed connection withdraws its rows ("deletegame" to all) and sends
-//    "userleft" to the others;
-//  - unknown commands are ignored; a refused frame closes the connection.
+//  - The lobby thread owns the Lobby and nothing touches it from elsewhere.
+//    It accepts connections, applies the limits on connections (in all and
+//    per address) and hands each one to a network thread.
+//  - Each network thread (shard.h) reads its connections and reports their
+//    frames to the lobby thread, which handles them in order and hands the
+//    frames it queued back to the network threads: one shared copy of the
+//    frames to all for every thread, and each frame for one connection to the
+//    thread that holds it.
 // Limits: lobby/protocol/limits.h.
 
 #include "lobbyserver/options.h"
@@ -26,6 +20,7 @@ namespace pelgrove::lobbyserver {
 
 class Server {
 public:
+    // options.threads must be set (networkThreads()).
     explicit Server(Options options);
     ~Server();
     Server(const Server&) = delete;

@@ -1,16 +1,28 @@
 // Load client of the lobby server (C++, epoll, no Qt). For each N asked for
-// it starts a fresh pelgrove-lobby on loopback, then measures:
-//  - registrations per second: N clients connect and say Hello, at most
-//    --window of them under way at once, until each has its UserList;
-//  - server memory per idle client: the server's resident memory with the N
-//    clients registered and quiet, less the memory before them, over N;
-//  - echo latency: a probe client's private message to itself, there and
-//    back (the server holding N idle clients);
-//  - broadcast: a probe's chat line, from sending to the moment the last of
-//    the N clients has read it (median and 90th percentile over the rounds),
-//    and the mean over all clients of their own delivery time.
-// The N clients are spread over --threads epoll threads; the probes run on
-// the main thread. Usage: lobby_load --help.
+// it measures, the server and the load client each on cores of their own:
+//  - the one-core floor: a bare loop, on one of the server's cores, of one
+//    30-byte send to each of N loopback sockets, to the moment the last of
+//    them has been read (median over the rounds; no server involved);
+//  - then on a fresh pelgrove-lobby:
+//    - registrations per second: N clients connect and say Hello, at most
+//      --window of them under way at once, until each has its UserList (and
+//      the time each took); until the ramp has settled, registered clients
+//      drop what they get unparsed, so that the load client's cores go to
+//      reading and not to parsing each userin (the ramp to 10,000 carries
+//      about 50 million);
+//    - server memory per idle client: the server's resident memory with the
+//      N clients registered and quiet, less the memory before them, over N;
+//    - broadcast: a probe's chat line, from sending to the moment the last of
+//      the N clients has read it (median and 90th percentile over the
+//      rounds), and the mean over all clients of their own delivery time;
+//    - echo latency: a probe's private message to itself, there and back;
+//    - chat load: --chatters of the N clients each send --chat-rate lines a
+//      second for --chat-seconds; every client times every line it gets
+//      (the line carries its sending time): delivery p50, p99, max.
+// The N clients are spread over epoll threads on the load client's cores,
+// and over several loopback source addresses (so that 50,000 connections
+// find ports; the server and the load client each need an open-file limit
+// above N). Usage: lobby_load --help.
 #include "lobby/protocol/commands.h"
 #include "lobby/protocol/frame.h"
 #include "lobby/protocol/limits.h"
@@ -20,6 +32,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
@@ -37,7 +50,6 @@
 #include <deque>
 #include <fstream>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -60,17 +72,104 @@ std::int64_t nowNs() {
     std::exit(1);
 }
 
-void raiseFileLimit() {
-    rlimit rl{};
-    getrlimit(RLIMIT_NOFILE, &rl);
-    rl.rlim_cur = rl.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &rl);
+// ---- cores and limits ---------------------------------------------------------
+
+using Cpus = std::vector<int>;
+
+// "0-9,12" -> 0..9, 12.
+Cpus parseCpus(const std::string& text) {
+    Cpus cpus;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto dash = item.find('-');
+        const int first = std::stoi(item.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+        for (int c = first; c <= last; ++c) cpus.push_back(c);
+    }
+    return cpus;
 }
 
-std::size_t fileLimit() {
+std::string cpusText(const Cpus& cpus) {
+    if (cpus.empty()) return "any";
+    std::string text = std::to_string(cpus.front());
+    if (cpus.size() > 1) text.append("-").append(std::to_string(cpus.back()));
+    return text;
+}
+
+void pin(pid_t who, const Cpus& cpus) {
+    if (cpus.empty()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    if (sched_setaffinity(who, sizeof set, &set) != 0) die("sched_setaffinity");
+}
+
+// Room for `files` descriptors (raising the hard limit too, as root).
+void allowFiles(std::size_t files) {
     rlimit rl{};
     getrlimit(RLIMIT_NOFILE, &rl);
-    return static_cast<std::size_t>(rl.rlim_cur);
+    if (rl.rlim_cur >= files) return;
+    rlimit want = rl;
+    want.rlim_cur = want.rlim_max = std::max<rlim_t>(rl.rlim_max, files);
+    if (setrlimit(RLIMIT_NOFILE, &want) != 0) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+    getrlimit(RLIMIT_NOFILE, &rl);
+    if (rl.rlim_cur < files)
+        die("needs " + std::to_string(files) + " open files; the limit is " + std::to_string(rl.rlim_cur));
+}
+
+std::int64_t cpuNsOfSelf() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (static_cast<std::int64_t>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1'000'000 + use.ru_utime.tv_usec +
+            use.ru_stime.tv_usec) * 1000;
+}
+
+// ---- sockets ----------------------------------------------------------------------
+
+// Loopback source addresses the connections are spread over: each has its
+// own ephemeral ports.
+constexpr int kSources = 16;
+
+void abortiveClose(int fd) {
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+}
+
+int connectTo(std::uint16_t port, std::size_t index, bool nonBlocking) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    if (fd < 0) die("socket");
+    int one = 1;
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<std::uint32_t>(index % kSources));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) die("bind");
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) die("connect");
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void sendAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 1000);
+        } else {
+            die("send");
+        }
+    }
 }
 
 // ---- the server under test ------------------------------------------------
@@ -81,15 +180,21 @@ struct ServerProcess {
     std::uint16_t port = 0;
     std::thread drain;
 
-    ServerProcess(const std::string& path, std::size_t maxClients) {
+    ServerProcess(const std::string& path, std::size_t maxClients, const Cpus& cpus, std::size_t threads) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) die("pipe");
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], STDERR_FILENO);
-            const std::string mc = std::to_string(maxClients);
-            execl(path.c_str(), path.c_str(), "--port", "0", "--bind", "127.0.0.1", "--quiet", "--max-clients",
-                  mc.c_str(), "--max-per-address", mc.c_str(), static_cast<char*>(nullptr));
+            pin(0, cpus);
+            const std::string mc = std::to_string(std::min(maxClients, proto::kMaxClientsCeiling));
+            std::vector<std::string> args = {path,          "--port", "0",  "--bind", "127.0.0.1", "--quiet",
+                                             "--max-clients", mc,     "--max-per-address", mc};
+            if (threads > 0) args.insert(args.end(), {"--threads", std::to_string(threads)});
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -116,12 +221,18 @@ struct ServerProcess {
         if (drain.joinable()) drain.join();
         close(out);
     }
-    // CPU time the server has used, in nanoseconds (/proc/PID/schedstat).
+    // CPU time the server has used, in nanoseconds (all its threads).
     std::int64_t cpuNs() const {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-        std::int64_t ns = 0;
-        stat >> ns;
-        return ns;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::stoll(field);
+            if (i == 15) stime = std::stoll(field);
+        }
+        return (utime + stime) * (1'000'000'000 / sysconf(_SC_CLK_TCK));
     }
     // Resident memory in bytes.
     std::size_t rss() const {
@@ -133,49 +244,49 @@ struct ServerProcess {
     }
 };
 
-int connectTo(std::uint16_t port, bool nonBlocking) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
-    if (fd < 0) die("socket");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) die("connect");
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
+// ---- the readers: epoll threads ---------------------------------------------
 
-void sendAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 1000);
-        } else {
-            die("send");
-        }
-    }
-}
+// A chat line's text: "L" and its sending time.
+constexpr std::string_view kTimedLine = ": L";
+// Latency histogram: buckets of 50 us up to 10 s, and one beyond.
+constexpr std::int64_t kBucketNs = 50'000;
+constexpr std::size_t kBuckets = 200'000;
 
-// ---- the idle clients: epoll threads --------------------------------------
-
-// The broadcast round under way: workers count the clients that have read it.
-struct Round {
-    std::atomic<int> number{-1};
+// What the readers tell the main thread.
+struct Shared {
+    // The round under way (a line to all, or the floor's sends).
+    std::atomic<int> round{-1};
     std::atomic<std::int64_t> sentNs{0};
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::int64_t> lastNs{0};
     std::atomic<std::int64_t> sumNs{0};
+    // Chat load: chatters send from chatBeginNs to chatEndNs; lines sent in
+    // [countFromNs, chatEndNs) are counted.
+    std::atomic<std::int64_t> chatBeginNs{0}, countFromNs{0}, chatEndNs{0};
+    std::atomic<std::uint64_t> linesCounted{0};  // sent
+    // While false, registered clients drop what they get unparsed (the ramp:
+    // the load client's cores go to reading, not to parsing every userin).
+    std::atomic<bool> parsing{false};
+    bool spin = false;
+    double chatRate = 2;
+
+    void reached(std::int64_t t) {
+        std::int64_t last = lastNs.load();
+        while (t > last && !lastNs.compare_exchange_weak(last, t)) {
+        }
+        sumNs.fetch_add(t - sentNs.load());
+        received.fetch_add(1);
+    }
 };
 
 class Worker {
 public:
-    Worker(std::uint16_t port, std::size_t first, std::size_t count, std::size_t window, Round& round, bool spin)
-        : port_(port), first_(first), window_(std::max<std::size_t>(window, 1)), spin_(spin), round_(round), conns_(count) {
+    // Lobby clients first..first+count-1 of the server on `port` (none when
+    // port is 0); every chatterEvery-th of them chats under load.
+    Worker(Shared& shared, std::uint16_t port, std::size_t first, std::size_t count, std::size_t window,
+           std::size_t chatterEvery, Cpus cpus)
+        : shared_(shared), port_(port), first_(first), window_(std::max<std::size_t>(window, 1)),
+          chatEvery_(chatterEvery), cpus_(std::move(cpus)), conns_(port ? count : 0), histogram_(kBuckets + 1) {
         ep_ = epoll_create1(EPOLL_CLOEXEC);
         if (ep_ < 0) die("epoll_create1");
     }
@@ -183,31 +294,57 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
         for (auto& c : conns_)
-            if (c.fd >= 0) close(c.fd);
+            if (c.fd >= 0) abortiveClose(c.fd);
         close(ep_);
+    }
+    // A raw socket that only counts bytes (the floor): each 30 bytes are one
+    // round's message. Before start().
+    void addRaw(int fd) {
+        conns_.emplace_back();
+        conns_.back().fd = fd;
+        conns_.back().state = State::raw;
+        watch(conns_.size() - 1, EPOLLIN, EPOLL_CTL_ADD);
     }
     void start() { thread_ = std::thread([this] { loop(); }); }
     std::size_t registered() const { return registered_.load(); }
     std::uint64_t bytesRead() const { return bytes_.load(); }
     bool failed() const { return failed_.load(); }
+    // Chat-load deliveries counted, and their histogram (after stop).
+    std::uint64_t delivered() const { return delivered_.load(); }
+    const std::vector<std::uint32_t>& histogram() const { return histogram_; }
+    // Each client's time from connecting to its UserList (after stop).
+    const std::vector<double>& joinMs() const { return joinMs_; }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
 
 private:
-    enum class State : std::uint8_t { idle, connecting, waitWelcome, waitList, registered, closed };
+    enum class State : std::uint8_t { idle, connecting, waitWelcome, waitList, registered, closed, raw };
     struct Conn {
         int fd = -1;
         State state = State::idle;
+        std::uint32_t rawBytes = 0;
+        std::int64_t nextChatNs = 0;  // a chatter's next line; 0: none
+        std::int64_t connectedNs = 0;  // when it began to connect
+        bool parsing = true;           // false: registered, dropping bytes until the ramp is over
         proto::FrameReader reader{proto::kFromServerCaps};
     };
 
+    void watch(std::size_t index, std::uint32_t events, int op) {
+        epoll_event ev{};
+        ev.events = events;
+        ev.data.u64 = index;
+        if (epoll_ctl(ep_, op, conns_[index].fd, &ev) != 0) die("epoll_ctl");
+    }
+
     void openNext() {
-        while (next_ < conns_.size() && inFlight_ < window_) {
+        while (port_ && next_ < conns_.size() && inFlight_ < window_) {
             Conn& c = conns_[next_];
-            c.fd = connectTo(port_, true);
+            c.fd = connectTo(port_, first_ + next_, true);
             c.state = State::connecting;
-            epoll_event ev{};
-            ev.events = EPOLLIN | EPOLLOUT;
-            ev.data.u64 = next_;
-            if (epoll_ctl(ep_, EPOLL_CTL_ADD, c.fd, &ev) != 0) die("epoll_ctl");
+            c.connectedNs = nowNs();
+            watch(next_, EPOLLIN | EPOLLOUT, EPOLL_CTL_ADD);
             ++next_;
             ++inFlight_;
         }
@@ -220,28 +357,65 @@ private:
         } else if (c.state == State::waitList && command == proto::cmd::userList) {
             c.state = State::registered;
             --inFlight_;
+            joinMs_.push_back(static_cast<double>(nowNs() - c.connectedNs) / 1e6);
             registered_.fetch_add(1);
+            c.parsing = shared_.parsing.load();
         } else if (command == proto::cmd::chat) {
+            const auto at = data.find(kTimedLine);
+            if (at != std::string_view::npos) return timedLine(data.substr(at + kTimedLine.size()));
             // "probeN: B<round>"
-            const auto at = data.find(": B");
-            if (at == std::string_view::npos) return;
-            const int number = std::atoi(std::string(data.substr(at + 3)).c_str());
-            if (number != round_.number.load()) return;
-            const std::int64_t t = nowNs();
-            std::int64_t last = round_.lastNs.load();
-            while (t > last && !round_.lastNs.compare_exchange_weak(last, t)) {
-            }
-            round_.sumNs.fetch_add(t - round_.sentNs.load());
-            round_.received.fetch_add(1);
+            const auto b = data.find(": B");
+            if (b == std::string_view::npos) return;
+            if (std::atoi(std::string(data.substr(b + 3)).c_str()) != shared_.round.load()) return;
+            shared_.reached(nowNs());
         }
     }
 
+    void timedLine(std::string_view sent) {
+        std::int64_t sentNs = 0;
+        for (char d : sent) sentNs = sentNs * 10 + (d - '0');
+        if (sentNs < shared_.countFromNs.load() || sentNs >= shared_.chatEndNs.load()) return;
+        const std::int64_t latency = nowNs() - sentNs;
+        ++histogram_[std::min<std::size_t>(kBuckets, static_cast<std::size_t>(std::max<std::int64_t>(0, latency) / kBucketNs))];
+        delivered_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Chatters send their lines when due; returns ms until the next one.
+    int chat() {
+        const std::int64_t begin = shared_.chatBeginNs.load();
+        if (begin == 0 || chatEvery_ == 0) return 20;
+        const std::int64_t period = static_cast<std::int64_t>(1e9 / shared_.chatRate), end = shared_.chatEndNs.load();
+        if (chatters_.empty()) {
+            // Each chatter starts at a phase of its own within the period.
+            for (std::size_t i = 0; i < conns_.size(); ++i)
+                if ((first_ + i) % chatEvery_ == 0 && conns_[i].state == State::registered) {
+                    conns_[i].nextChatNs = begin + static_cast<std::int64_t>((first_ + i) * 7919 % 1000) * period / 1000;
+                    chatters_.push_back(i);
+                }
+        }
+        const std::int64_t now = nowNs();
+        std::int64_t next = now + 20'000'000;
+        for (std::size_t i : chatters_) {
+            Conn& c = conns_[i];
+            while (c.nextChatNs <= now && c.nextChatNs < end) {
+                const std::int64_t sent = nowNs();
+                sendAll(c.fd, proto::encodeFrame(proto::cmd::chat, std::string("L").append(std::to_string(sent))));
+                if (sent >= shared_.countFromNs.load() && sent < end) shared_.linesCounted.fetch_add(1);
+                c.nextChatNs += period;
+            }
+            if (c.nextChatNs < end) next = std::min(next, c.nextChatNs);
+        }
+        return static_cast<int>(std::max<std::int64_t>(0, (next - now) / 1'000'000));
+    }
+
     void loop() {
+        pin(0, cpus_);
         static thread_local char buf[1 << 16];
         std::vector<epoll_event> events(512);
         openNext();
         while (!stop_) {
-            const int n = epoll_wait(ep_, events.data(), static_cast<int>(events.size()), spin_ ? 0 : 20);
+            const int wait = chat();
+            const int n = epoll_wait(ep_, events.data(), static_cast<int>(events.size()), shared_.spin ? 0 : std::min(wait, 20));
             for (int i = 0; i < n; ++i) {
                 const std::size_t index = events[static_cast<std::size_t>(i)].data.u64;
                 Conn& c = conns_[index];
@@ -255,19 +429,32 @@ private:
                         c.state = State::closed;
                         continue;
                     }
-                    epoll_event ev{};
-                    ev.events = EPOLLIN;
-                    ev.data.u64 = index;
-                    epoll_ctl(ep_, EPOLL_CTL_MOD, c.fd, &ev);
+                    watch(index, EPOLLIN, EPOLL_CTL_MOD);
                     c.state = State::waitWelcome;
                 }
                 if (!(events[static_cast<std::size_t>(i)].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
                 for (;;) {
-                    const ssize_t got = recv(c.fd, buf, sizeof buf, 0);
+                    // Bytes dropped unparsed are discarded in the kernel, not copied.
+                    const bool dropping = c.state == State::registered && !c.parsing && !shared_.parsing.load();
+                    const ssize_t got = dropping ? recv(c.fd, nullptr, 1 << 20, MSG_TRUNC) : recv(c.fd, buf, sizeof buf, 0);
                     if (got > 0) {
                         bytes_.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
-                        c.reader.feed(std::string_view(buf, static_cast<std::size_t>(got)),
-                                      [&](std::string_view cmd, std::string_view data) { onFrame(c, index, cmd, data); });
+                        if (c.state == State::raw) {
+                            c.rawBytes += static_cast<std::uint32_t>(got);
+                            for (; c.rawBytes >= 30; c.rawBytes -= 30) shared_.reached(nowNs());
+                        } else if (dropping) {
+                            if (static_cast<std::size_t>(got) < (1u << 20)) break;
+                            continue;
+                        } else {
+                            if (!c.parsing) {
+                                // The ramp is over: read frames again from the next marker
+                                // on (the marker byte never occurs inside a frame's text).
+                                c.reader.reset();
+                                c.parsing = true;
+                            }
+                            c.reader.feed(std::string_view(buf, static_cast<std::size_t>(got)),
+                                          [&](std::string_view cmd, std::string_view data) { onFrame(c, index, cmd, data); });
+                        }
                         if (static_cast<std::size_t>(got) < sizeof buf) break;
                         continue;
                     }
@@ -285,11 +472,12 @@ private:
         }
     }
 
+    Shared& shared_;
     std::uint16_t port_;
-    std::size_t first_, window_;
-    bool spin_;
-    Round& round_;
+    std::size_t first_, window_, chatEvery_;
+    Cpus cpus_;
     std::vector<Conn> conns_;
+    std::vector<std::size_t> chatters_;
     std::size_t next_ = 0, inFlight_ = 0;
     int ep_ = -1;
     std::thread thread_;
@@ -297,14 +485,17 @@ private:
     std::atomic<std::size_t> registered_{0};
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<bool> failed_{false};
+    std::atomic<std::uint64_t> delivered_{0};
+    std::vector<std::uint32_t> histogram_;
+    std::vector<double> joinMs_;
 };
 
 // ---- the probes: blocking clients on the main thread ----------------------
 
 class Probe {
 public:
-    explicit Probe(std::uint16_t port) : fd_(connectTo(port, false)) {}
-    ~Probe() { close(fd_); }
+    Probe(std::uint16_t port, std::size_t index) : fd_(connectTo(port, index, false)) {}
+    ~Probe() { abortiveClose(fd_); }
     void send(std::string_view command, std::string_view data) { sendAll(fd_, proto::encodeFrame(command, data)); }
     // Reads until `command` with `data` comes; false after the timeout.
     bool waitFor(std::string_view command, std::optional<std::string_view> data, std::string* got = nullptr,
@@ -356,36 +547,186 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The latency (ms) below which a share p of the histogram's samples lie.
+double percentile(const std::vector<std::uint64_t>& histogram, double p) {
+    std::uint64_t total = 0;
+    for (auto n : histogram) total += n;
+    if (total == 0) return 0;
+    const auto want = std::min(total - 1, static_cast<std::uint64_t>(p * static_cast<double>(total)));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < histogram.size(); ++i) {
+        seen += histogram[i];
+        if (seen > want) return static_cast<double>((i + 1) * kBucketNs) / 1e6;
+    }
+    return static_cast<double>(histogram.size() * kBucketNs) / 1e6;
+}
+
 struct Settings {
     std::string server = PELGROVE_LOBBY_PATH;
     std::vector<std::size_t> counts = {1000, 10000};
-    std::size_t threads = 4;
+    Cpus serverCpus, clientCpus;
+    std::size_t serverThreads = 0;  // 0: the server's own choice (its cores)
+    std::size_t threads = 0;        // load client threads; 0: one per client core
     std::size_t window = 512;
     std::size_t probes = 50;
     std::size_t echoSamples = 200;
     std::size_t rounds = 40;
+    std::size_t chatters = 500;
+    double chatRate = 2;
+    double chatSeconds = 10;
     bool spin = false;
 };
 
+// Splits the clients over the load client's threads.
+std::vector<std::unique_ptr<Worker>> workersFor(const Settings& s, Shared& shared, std::uint16_t port, std::size_t n,
+                                                std::size_t chatterEvery) {
+    std::vector<std::unique_ptr<Worker>> workers;
+    const std::size_t threads = std::max<std::size_t>(1, s.threads);
+    const std::size_t perThread = (n + threads - 1) / threads;
+    for (std::size_t t = 0; t < threads; ++t) {
+        const std::size_t first = t * perThread;
+        const std::size_t count = first < n ? std::min(perThread, n - first) : 0;
+        Cpus cpus;
+        if (!s.clientCpus.empty()) cpus = {s.clientCpus[t % s.clientCpus.size()]};
+        workers.push_back(std::make_unique<Worker>(shared, port, first, count, s.window / threads, chatterEvery, cpus));
+    }
+    return workers;
+}
+
+// Waits until `round` has reached all n readers; the time from sentNs to the
+// last of them, and the mean, in ms.
+std::pair<double, double> awaitRound(Shared& shared, std::size_t n, std::int64_t sent) {
+    const std::int64_t deadline = sent + 10'000'000'000;
+    while (shared.received.load() < n && nowNs() < deadline) std::this_thread::yield();
+    if (shared.received.load() < n) die("a round did not reach every reader");
+    return {static_cast<double>(shared.lastNs.load() - sent) / 1e6,
+            static_cast<double>(shared.sumNs.load()) / static_cast<double>(n) / 1e6};
+}
+
+void startRound(Shared& shared, int round, std::int64_t sent) {
+    shared.received = 0;
+    shared.lastNs = 0;
+    shared.sumNs = 0;
+    shared.sentNs = sent;
+    shared.round = round;
+}
+
+// The sending side of the floor, a process of its own on one of the
+// server's cores (as the server is one): it accepts n connections, then on
+// each request from the pipe sends 30 bytes to each and answers with the
+// time it began and the time the loop took.
+struct FloorSender {
+    pid_t pid = -1;
+    int toChild = -1, fromChild = -1;
+    std::uint16_t port = 0;
+
+    FloorSender(std::size_t n, const Cpus& cpus) {
+        int down[2], up[2];
+        if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) die("pipe");
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 4096) != 0)
+            die("listen");
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        pid = fork();
+        if (pid == 0) {
+            close(down[1]);
+            close(up[0]);
+            pin(0, cpus);
+            serve(listener, n, down[0], up[1]);
+            _exit(0);
+        }
+        close(listener);
+        close(down[0]);
+        close(up[1]);
+        toChild = down[1];
+        fromChild = up[0];
+    }
+    ~FloorSender() {
+        close(toChild);  // the child ends on end of file
+        close(fromChild);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    // Waits until all n are accepted.
+    void ready() {
+        char c;
+        if (read(fromChild, &c, 1) != 1) die("the floor's sender did not start");
+    }
+    // One round: when it began, and how long the loop took (ns).
+    std::pair<std::int64_t, std::int64_t> round() {
+        if (write(toChild, "r", 1) != 1) die("floor: write");
+        std::int64_t times[2];
+        if (read(fromChild, times, sizeof times) != sizeof times) die("floor: read");
+        return {times[0], times[1]};
+    }
+
+    static void serve(int listener, std::size_t n, int requests, int answers) {
+        std::vector<int> fds;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) _exit(1);
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            const int sndbuf = proto::kSocketSendBufferBytes;
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+            fds.push_back(fd);
+        }
+        if (write(answers, "a", 1) != 1) _exit(1);
+        const char message[30] = "a line of thirty bytes, sent.";
+        for (char c; read(requests, &c, 1) == 1;) {
+            const std::int64_t begin = nowNs();
+            for (int fd : fds) ::send(fd, message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const std::int64_t times[2] = {begin, nowNs() - begin};
+            if (write(answers, times, sizeof times) != sizeof times) _exit(1);
+        }
+        for (int fd : fds) abortiveClose(fd);
+    }
+};
+
+// The one-core floor: a loop of one 30-byte send to each of n loopback
+// sockets, on the first of the server's cores, to the moment the last of
+// them has been read (median ms), and the loop alone.
+std::pair<double, double> measureFloor(const Settings& s, std::size_t n) {
+    FloorSender sender(n, s.serverCpus.empty() ? Cpus{} : Cpus{s.serverCpus.front()});
+    Shared shared;
+    shared.spin = s.spin;
+    auto readers = workersFor(s, shared, 0, 0, 0);
+    for (std::size_t i = 0; i < n; ++i) readers[i % readers.size()]->addRaw(connectTo(sender.port, i, false));
+    sender.ready();
+    for (auto& r : readers) r->start();
+    std::vector<double> toLast, loop;
+    for (std::size_t r = 0; r < s.rounds; ++r) {
+        startRound(shared, static_cast<int>(r), 0);
+        const auto [begin, took] = sender.round();
+        shared.sentNs = begin;
+        toLast.push_back(awaitRound(shared, n, begin).first);
+        loop.push_back(static_cast<double>(took) / 1e6);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(toLast.back() * 1000)) + 20ms);
+    }
+    return {percentile(toLast, 0.5), percentile(loop, 0.5)};
+}
+
 void runOnce(const Settings& s, std::size_t n) {
     const std::size_t total = n + s.probes;
-    if (total + 64 > fileLimit()) {
-        std::fprintf(stderr, "lobby_load: %zu clients need more open files than the limit %zu\n", total, fileLimit());
-        std::exit(1);
-    }
-    ServerProcess server(s.server, total + 16);
+    allowFiles(total + 64);
+    const auto [floorMs, floorLoopMs] = measureFloor(s, n);
+
+    ServerProcess server(s.server, total + 16, s.serverCpus, s.serverThreads);
     std::this_thread::sleep_for(100ms);
     const std::size_t rssBefore = server.rss();
 
     // Registrations.
-    Round round;
-    std::vector<std::unique_ptr<Worker>> workers;
-    const std::size_t perThread = (n + s.threads - 1) / s.threads;
-    for (std::size_t first = 0; first < n; first += perThread) {
-        const std::size_t count = std::min(perThread, n - first);
-        workers.push_back(std::make_unique<Worker>(server.port, first, count, s.window / s.threads, round, s.spin));
-    }
-    const std::int64_t cpu0 = server.cpuNs();
+    Shared shared;
+    shared.spin = s.spin;
+    shared.chatRate = s.chatRate;
+    const std::size_t chatterEvery = s.chatters > 0 && s.chatters <= n ? n / s.chatters : 0;
+    auto workers = workersFor(s, shared, server.port, n, chatterEvery);
+    const std::int64_t cpu0 = server.cpuNs(), clientCpu0 = cpuNsOfSelf();
     const std::int64_t t0 = nowNs();
     for (auto& w : workers) w->start();
     auto registered = [&] {
@@ -393,9 +734,7 @@ void runOnce(const Settings& s, std::size_t n) {
         for (auto& w : workers) sum += w->registered();
         return sum;
     };
-    auto failed = [&] {
-        return std::any_of(workers.begin(), workers.end(), [](auto& w) { return w->failed(); });
-    };
+    auto failed = [&] { return std::any_of(workers.begin(), workers.end(), [](auto& w) { return w->failed(); }); };
     while (registered() < n) {
         if (failed()) die("a client failed while registering");
         if (nowNs() - t0 > 120'000'000'000) die(std::string("registration timed out at ") + std::to_string(registered()));
@@ -403,6 +742,7 @@ void runOnce(const Settings& s, std::size_t n) {
     }
     const double regSeconds = static_cast<double>(nowNs() - t0) / 1e9;
     const double regCpuUs = static_cast<double>(server.cpuNs() - cpu0) / 1e3 / static_cast<double>(n);
+    const double regClientCores = static_cast<double>(cpuNsOfSelf() - clientCpu0) / 1e9 / regSeconds;
 
     // Quiet: every client has read all that was sent to it.
     auto bytes = [&] {
@@ -418,11 +758,12 @@ void runOnce(const Settings& s, std::size_t n) {
     }
     std::this_thread::sleep_for(1s);  // settled: what an idle server holds
     const std::size_t rssIdle = server.rss();
+    shared.parsing = true;
 
     // Probes.
     std::vector<std::unique_ptr<Probe>> probes;
     for (std::size_t i = 0; i < s.probes; ++i) {
-        probes.push_back(std::make_unique<Probe>(server.port));
+        probes.push_back(std::make_unique<Probe>(server.port, n + i));
         Probe& p = *probes.back();
         if (!p.waitFor(proto::cmd::welcome, std::nullopt, &p.id)) die("probe: no welcome");
         p.send(proto::cmd::hello, std::string("probe") + std::to_string(i));
@@ -433,33 +774,23 @@ void runOnce(const Settings& s, std::size_t n) {
 
     // Broadcast rounds: one chat line from a probe to all.
     std::vector<double> toAllMs, meanMs;
-    std::int64_t broadcastCpuNs = 0;
-    for (std::size_t r = 0; r < s.rounds; ++r) {
+    for (std::size_t r = 0; r < s.rounds && !probes.empty(); ++r) {
         Probe& p = *probes[r % probes.size()];
-        round.received = 0;
-        round.lastNs = 0;
-        round.sumNs = 0;
-        round.number = static_cast<int>(r);
-        const std::int64_t cpuBefore = server.cpuNs();
         const std::int64_t sent = nowNs();
-        round.sentNs = sent;
+        startRound(shared, static_cast<int>(r), sent);
         p.send(proto::cmd::chat, std::string("B") + std::to_string(r));
-        const std::int64_t deadline = sent + 10'000'000'000;
-        while (round.received.load() < n && nowNs() < deadline) std::this_thread::yield();
-        if (round.received.load() < n) die(std::string("broadcast round ") + std::to_string(r) + " incomplete");
-        broadcastCpuNs += server.cpuNs() - cpuBefore;
-        toAllMs.push_back(static_cast<double>(round.lastNs.load() - sent) / 1e6);
-        meanMs.push_back(static_cast<double>(round.sumNs.load()) / static_cast<double>(n) / 1e6);
-        round.number = -1;
+        const auto [last, mean] = awaitRound(shared, n, sent);
+        toAllMs.push_back(last);
+        meanMs.push_back(mean);
+        shared.round = -1;
         for (auto& q : probes) q->drain();
-        // One line at a time on an otherwise idle lobby: a pause longer than
-        // the write-out and its hold, so that the server holds nothing back.
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(toAllMs.back() * 1000 * (1 + proto::kHeldWriteOutFactor))) + 20ms);
+        // One line at a time on an otherwise idle lobby.
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(last * 1000)) + 20ms);
     }
 
     // Echo: a private message to itself.
     std::vector<double> echoUs;
-    for (std::size_t i = 0; i < s.echoSamples; ++i) {
+    for (std::size_t i = 0; i < s.echoSamples && !probes.empty(); ++i) {
         Probe& p = *probes[i % probes.size()];
         const std::string data = p.id + '\0' + std::string("echo") + std::to_string(i);
         const std::int64_t sent = nowNs();
@@ -467,39 +798,85 @@ void runOnce(const Settings& s, std::size_t n) {
         if (!p.waitFor(proto::cmd::privateMessage, data)) die("echo lost");
         echoUs.push_back(static_cast<double>(nowNs() - sent) / 1e3);
     }
+    probes.clear();  // they would not read the chat load
+
+    // Chat load.
+    std::vector<std::uint64_t> latency(kBuckets + 1);
+    std::uint64_t delivered = 0, expected = 0;
+    double chatServerCores = 0, chatClientCores = 0;
+    if (chatterEvery > 0 && s.chatSeconds > 0) {
+        const std::int64_t begin = nowNs() + 50'000'000;
+        const auto warm = static_cast<std::int64_t>(std::min(1.0, s.chatSeconds / 4) * 1e9);
+        shared.countFromNs = begin + warm;
+        shared.chatEndNs = begin + static_cast<std::int64_t>(s.chatSeconds * 1e9);
+        shared.chatBeginNs = begin;
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(shared.countFromNs.load())));
+        const std::int64_t serverCpu = server.cpuNs(), clientCpu = cpuNsOfSelf(), from = nowNs();
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(shared.chatEndNs.load())));
+        const double wall = static_cast<double>(nowNs() - from);
+        chatServerCores = static_cast<double>(server.cpuNs() - serverCpu) / wall;
+        chatClientCores = static_cast<double>(cpuNsOfSelf() - clientCpu) / wall;
+        expected = shared.linesCounted.load() * n;
+        auto got = [&] {
+            std::uint64_t sum = 0;
+            for (auto& w : workers) sum += w->delivered();
+            return sum;
+        };
+        const std::int64_t deadline = nowNs() + 10'000'000'000;
+        while (got() < expected && nowNs() < deadline) std::this_thread::sleep_for(10ms);
+    }
     if (failed()) die("an idle client was closed");
+    for (auto& w : workers) w->stop();
+    std::vector<double> joinMs;
+    for (auto& w : workers) {
+        joinMs.insert(joinMs.end(), w->joinMs().begin(), w->joinMs().end());
+        delivered += w->delivered();
+        for (std::size_t i = 0; i < latency.size(); ++i) latency[i] += w->histogram()[i];
+    }
 
     const double perClient = static_cast<double>(rssIdle) - static_cast<double>(rssBefore);
-    const double lineCpuUs = s.rounds ? static_cast<double>(broadcastCpuNs) / 1e3 / static_cast<double>(s.rounds * n) : 0;
-    std::printf("N=%-6zu registrations %6.0f/s (%.2f s, server CPU %.0f us each) | memory %5.0f B/idle client "
-                "(RSS %.1f -> %.1f MiB) | echo p50 %4.0f us p99 %4.0f us | line to all: p50 %6.2f ms p90 %6.2f ms, "
-                "mean per client %5.2f ms, server CPU %.2f us per client\n",
-                n, static_cast<double>(n) / regSeconds, regSeconds, regCpuUs, perClient / static_cast<double>(n),
-                static_cast<double>(rssBefore) / 1048576.0, static_cast<double>(rssIdle) / 1048576.0,
-                percentile(echoUs, 0.5), percentile(echoUs, 0.99), percentile(toAllMs, 0.5), percentile(toAllMs, 0.9),
-                percentile(meanMs, 0.5), lineCpuUs);
+    std::printf("N=%zu (server on cores %s, load client on cores %s)\n", n, cpusText(s.serverCpus).c_str(),
+                cpusText(s.clientCpus).c_str());
+    std::printf("  one-core floor, a 30-byte send to each: to the last reader p50 %.2f ms (the loop alone %.2f ms)\n",
+                floorMs, floorLoopMs);
+    if (!toAllMs.empty())
+        std::printf("  line to all: p50 %.2f ms (%.2f of the floor), p90 %.2f ms, mean per client %.2f ms\n",
+                    percentile(toAllMs, 0.5), percentile(toAllMs, 0.5) / floorMs, percentile(toAllMs, 0.9),
+                    percentile(meanMs, 0.5));
+    std::printf("  registrations %.0f/s (%.2f s; each from connecting to its UserList p50 %.1f ms, p99 %.1f ms; server "
+                "CPU %.0f us each, load client %.1f cores); memory %.0f B per idle client (RSS %.1f -> %.1f MiB)\n",
+                static_cast<double>(n) / regSeconds, regSeconds, percentile(joinMs, 0.5), percentile(joinMs, 0.99),
+                regCpuUs, regClientCores, perClient / static_cast<double>(n),
+                static_cast<double>(rssBefore) / 1048576.0, static_cast<double>(rssIdle) / 1048576.0);
+    if (!echoUs.empty())
+        std::printf("  echo p50 %.0f us, p99 %.0f us\n", percentile(echoUs, 0.5), percentile(echoUs, 0.99));
+    if (expected > 0)
+        std::printf("  chat load, %zu chatters x %.1f lines/s into %zu users: delivery p50 %.1f ms, p99 %.1f ms, "
+                    "p99.9 %.1f ms, max %.1f ms; %llu of %llu delivered; server %.1f cores, load client %.1f cores\n",
+                    n / chatterEvery, s.chatRate, n, percentile(latency, 0.5), percentile(latency, 0.99),
+                    percentile(latency, 0.999), percentile(latency, 1.0), static_cast<unsigned long long>(delivered),
+                    static_cast<unsigned long long>(expected), chatServerCores, chatClientCores);
     std::fflush(stdout);
-    probes.clear();
-    workers.clear();
 }
 
 void usage() {
     std::printf(
-        "Usage: lobby_load [--server PATH] [--clients N[,N...]] [--threads T] [--window W]\n"
-        "                  [--probes P] [--echo S] [--rounds R] [--spin]\n"
-        "Starts a fresh pelgrove-lobby (default: the one built beside it) for each N and\n"
-        "measures registrations per second, server memory per idle client, echo latency\n"
-        "and the time for one chat line to reach all N clients. Defaults: --clients\n"
-        "1000,10000 --threads 4 --window 512 --probes 50 --echo 200 --rounds 40.\n"
-        "--spin: the client threads poll without sleeping, so that the time measured is\n"
-        "less the wake-ups of the load client's own threads.\n");
+        "Usage: lobby_load [--server PATH] [--clients N[,N...]] [--server-cpus LIST] [--client-cpus LIST]\n"
+        "                  [--server-threads T] [--threads T] [--window W] [--probes P] [--echo S]\n"
+        "                  [--rounds R] [--chatters C] [--chat-rate L] [--chat-seconds S] [--spin]\n"
+        "For each N: the one-core floor, then on a fresh pelgrove-lobby (default: the one built beside\n"
+        "it) registrations per second, server memory per idle client, the time for a chat line to\n"
+        "reach all N clients, echo latency, and delivery under chat load.\n"
+        "Defaults: --clients 1000,10000; the server on the first two thirds of the cores this process\n"
+        "may use and the load client (one thread per core) on the rest; --window 512 --probes 50\n"
+        "--echo 200 --rounds 40 --chatters 500 --chat-rate 2 --chat-seconds 10 (--chatters 0: no chat\n"
+        "load). LIST: cores as 0-9,12. --spin: the client threads poll without sleeping.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
-    raiseFileLimit();
     Settings s;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -519,24 +896,50 @@ int main(int argc, char** argv) {
             s.counts.clear();
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');) s.counts.push_back(std::stoul(item));
+        } else if (arg == "--server-cpus") {
+            s.serverCpus = parseCpus(value());
+        } else if (arg == "--client-cpus") {
+            s.clientCpus = parseCpus(value());
+        } else if (arg == "--server-threads") {
+            s.serverThreads = std::stoul(value());
         } else if (arg == "--threads") {
-            s.threads = std::max<std::size_t>(1, std::stoul(value()));
+            s.threads = std::stoul(value());
         } else if (arg == "--window") {
             s.window = std::stoul(value());
         } else if (arg == "--probes") {
-            s.probes = std::max<std::size_t>(1, std::stoul(value()));
+            s.probes = std::stoul(value());
         } else if (arg == "--echo") {
             s.echoSamples = std::stoul(value());
+        } else if (arg == "--rounds") {
+            s.rounds = std::max<std::size_t>(1, std::stoul(value()));
+        } else if (arg == "--chatters") {
+            s.chatters = std::stoul(value());
+        } else if (arg == "--chat-rate") {
+            s.chatRate = std::stod(value());
+        } else if (arg == "--chat-seconds") {
+            s.chatSeconds = std::stod(value());
         } else if (arg == "--spin") {
             s.spin = true;
-        } else if (arg == "--rounds") {
-            s.rounds = std::stoul(value());
         } else {
             usage();
             return 2;
         }
     }
-    std::printf("lobby_load: server %s, open-file limit %zu\n", s.server.c_str(), fileLimit());
+    if (s.serverCpus.empty() && s.clientCpus.empty()) {
+        cpu_set_t set;
+        sched_getaffinity(0, sizeof set, &set);
+        Cpus all;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) all.push_back(c);
+        if (all.size() >= 3) {
+            const std::size_t server = (all.size() * 2 + 2) / 3;
+            s.serverCpus.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(server));
+            s.clientCpus.assign(all.begin() + static_cast<std::ptrdiff_t>(server), all.end());
+        }
+    }
+    if (s.threads == 0) s.threads = std::max<std::size_t>(1, s.clientCpus.size());
+    pin(0, s.clientCpus);
+    std::printf("lobby_load: server %s\n", s.server.c_str());
     for (std::size_t n : s.counts) runOnce(s, n);
     return 0;
 }

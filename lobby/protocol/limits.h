@@ -56,10 +56,18 @@ inline constexpr std::size_t kMaxGameRowBytes = 128;
 // Games one connection may have listed at once; a further "newgame"
 // withdraws that connection's oldest row first.
 inline constexpr std::size_t kMaxGamesPerClient = 4;
-// Games listed at once on the whole server; "newgame" beyond it is refused.
+// Games listed at once from one address (an IPv6 address counts by its /64);
+// "newgame" beyond it is refused.
+inline constexpr std::size_t kMaxGamesPerAddress = 8;
+// Games listed at once on the whole server. When the list is full, a
+// "newgame" from an address takes the place of the oldest row of the address
+// with the most rows, if that one has at least two more; otherwise it is
+// refused. So the list can be held full only by as many addresses as it has
+// rows, one row each.
 inline constexpr std::size_t kMaxGames = 2048;
-// User ids: 1, 2, 3, ... in connection order, never reused while the server
-// runs. They must fit the client's 32-bit Integer.
+// User ids: 1, 2, 3, ... in connection order up to this, then from 1 again,
+// skipping the ids of open connections. They must fit the client's 32-bit
+// Integer.
 inline constexpr std::uint32_t kMaxUserId = 2147483647;
 inline constexpr std::size_t kMaxUserIdDigits = 10;
 
@@ -70,40 +78,57 @@ inline constexpr std::uint16_t kDefaultPort = 4021;
 // one that has not said "Hello" yet).
 inline constexpr std::size_t kDefaultMaxClients = 10000;
 inline constexpr std::size_t kMaxClientsCeiling = 50000;
-// Default of --max-per-address (open connections from one IP address).
+// Default of --max-per-address (open connections from one address: an IPv4
+// address, or an IPv6 /64).
 inline constexpr std::size_t kDefaultMaxPerAddress = 8;
 // Listen backlog asked of the kernel (it caps it at net.core.somaxconn).
 inline constexpr int kListenBacklog = 4096;
 // A connection that has not sent "Hello" this long after it was accepted is
-// closed (default of --hello-timeout).
+// closed, and so is one that has begun a frame and not finished it this long
+// after (default of --hello-timeout).
 inline constexpr std::chrono::milliseconds kHelloTimeout{10000};
-// Output queue cap: bytes waiting for a slow reader beyond its registration
-// snapshot ("welcome", "UserList", "gamelist", which the server's own limits
-// bound). A connection whose backlog would pass it is closed.
+// A new user must take in the lists it is sent on Hello ("UserList",
+// "gamelist") within the Hello deadline plus their size at this rate, or it
+// is closed: so that a reader that stalls holds the lists and its kernel
+// buffers only so long.
+inline constexpr std::size_t kMinListsBytesPerSecond = 64 * 1024;
+// Output queue cap: bytes waiting for a slow reader beyond the size of the
+// lists it was sent on Hello. Every byte counts: the lists not yet taken,
+// frames to all it is behind on, frames for it alone. A connection whose
+// queue passes it is closed. (The lists and the frames to all are shared:
+// one copy however many wait for them.)
 inline constexpr std::size_t kOutputQueueCap = 256 * 1024;
 // Kernel send buffer asked for each connection (the kernel doubles it), so
 // that the kernel too holds a bounded amount for a reader that stalls.
 inline constexpr int kSocketSendBufferBytes = 64 * 1024;
-// Bytes read from one connection per wake-up (one buffer for the whole
-// server; other connections get their turn before the next read).
+// Bytes read from one connection per wake-up (one buffer per network
+// thread; other connections get their turn before the next read).
 inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
-// Open files kept for the listening socket, the logs and the event loop
-// beyond one per client, when the open-file limit is raised.
+// The frames to all users are written once into shared buffers of this
+// size, side by side, for every network thread to read.
+inline constexpr std::size_t kStreamChunkBytes = 64 * 1024;
+// A write-out of the frames to all passes over a connection whose last write
+// is still unacknowledged (its reader has not taken it in yet) for at most
+// this long since it last wrote to it: the frames wait for a later write-out
+// and go out together, so that a busy reader gets fewer, larger writes.
+inline constexpr std::chrono::milliseconds kInFlightHold{25};
+// One write to a connection gathers at most this many pieces and bytes.
+inline constexpr std::size_t kMaxWriteIovecs = 64;
+inline constexpr std::size_t kMaxWriteBytes = 256 * 1024;
+// A network thread that has passed this many bytes of commands to the lobby
+// thread that it has not yet handled reads no more until it has.
+inline constexpr std::size_t kMaxUnhandledReportBytes = 4 * 1024 * 1024;
+// Most network threads (--threads).
+inline constexpr std::size_t kMaxThreads = 256;
+// Open files kept for the listening socket, the logs and the event loops
+// beyond one per client, when the open-file limit is raised: these, and so
+// many for each network thread.
 inline constexpr std::size_t kReservedFiles = 64;
+inline constexpr std::size_t kFilesPerThread = 4;
 // Pause before accepting again after the system ran out of descriptors.
 inline constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
-// Ready handlers run before queued output is written (one batch).
-inline constexpr std::size_t kMaxHandlersPerBatch = 1024;
-// Frames for every user are written out to all of them at the end of a
-// batch, except while the server is busy with such write-outs: after one
-// that took T (at least kMinHeldWriteOut), the next waits until
-// kHeldWriteOutFactor * T has passed, so that a crowd logging in still gets
-// most of the time for reading and answering. Frames for one client never
-// wait, and no more than kMaxHeldBroadcastBytes are held back. A line on a
-// quiet lobby is never held.
-inline constexpr std::chrono::microseconds kMinHeldWriteOut{1000};
-inline constexpr int kHeldWriteOutFactor = 2;
-inline constexpr std::size_t kMaxHeldBroadcastBytes = 64 * 1024;
+// Connections accepted at one wake-up before other work gets its turn.
+inline constexpr std::size_t kMaxAcceptsPerWakeUp = 256;
 
 // ---- Flood control (token buckets per connection) ---------------------------
 

@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -19,10 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -112,6 +117,13 @@ public:
         return status_;
     }
     void signal(int sig) { kill(pid_, sig); }
+    // Resident memory in bytes (0 once it has gone).
+    std::size_t rss() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+        return 0;
+    }
 
 private:
     pid_t pid_ = -1;
@@ -157,21 +169,63 @@ struct Got {
     std::string command, data;
 };
 
+// A socket address from its numeric text: IPv4 or IPv6.
+inline sockaddr_storage socketAddress(const std::string& address, std::uint16_t port) {
+    sockaddr_storage storage{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+    } else {
+        throw std::runtime_error("not a numeric address: " + address);
+    }
+    return storage;
+}
+
+struct ClientOptions {
+    int rcvbuf = 0;                // > 0: a small receive buffer, set before connecting (a slow reader)
+    std::string from;              // the source address; empty: the system's choice
+    std::string to = "127.0.0.1";  // the server's address
+    bool abortive = false;         // closes with a reset, so that no TIME_WAIT holds the port
+};
+
+// A non-blocking or blocking TCP connection as ClientOptions say.
+inline int connectSocket(std::uint16_t port, const ClientOptions& options, bool nonBlocking = false) {
+    const sockaddr_storage server = socketAddress(options.to, port);
+    const int fd = socket(server.ss_family, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    if (fd < 0) throw std::runtime_error("socket");
+    if (options.rcvbuf > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &options.rcvbuf, sizeof options.rcvbuf);
+    if (options.abortive) {
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    if (!options.from.empty()) {
+        const sockaddr_storage source = socketAddress(options.from, 0);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+            close(fd);
+            throw std::runtime_error("bind to " + options.from + ": " + std::strerror(errno));
+        }
+    }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        throw std::runtime_error("connect");
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 // One scripted lobby client on a blocking socket read through poll().
 class Client {
 public:
     // rcvbuf > 0: a small receive buffer, set before connecting (a slow reader).
-    explicit Client(std::uint16_t port, int rcvbuf = 0) : reader_(pelgrove::protocol::kFromServerCaps) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (rcvbuf > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
-        int one = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
+    explicit Client(std::uint16_t port, int rcvbuf = 0) : Client(port, receiveBuffer(rcvbuf)) {}
+    Client(std::uint16_t port, const ClientOptions& options)
+        : fd_(connectSocket(port, options)), reader_(pelgrove::protocol::kFromServerCaps) {}
     ~Client() { close(fd_); }
     Client(const Client&) = delete;
 
@@ -262,6 +316,11 @@ public:
     }
     bool closed() const { return closed_; }
     int fd() const { return fd_; }
+    static ClientOptions receiveBuffer(int rcvbuf) {
+        ClientOptions options;
+        options.rcvbuf = rcvbuf;
+        return options;
+    }
 
     std::string id, userList, gameList;
 
@@ -270,6 +329,84 @@ private:
     bool closed_ = false;
     pelgrove::protocol::FrameReader reader_;
     std::deque<Got> frames_;
+};
+
+// Room for `files` more open files in this process: the soft limit raised
+// towards the hard one; throws when the hard limit is too low.
+inline void allowOpenFiles(std::size_t files) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlim_t want = static_cast<rlim_t>(files) + 256;
+    if (limit.rlim_cur >= want) return;
+    limit.rlim_cur = std::min(want, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < want)
+        throw std::runtime_error("the open-file limit " + std::to_string(limit.rlim_max) + " is below " +
+                                 std::to_string(want));
+}
+
+// Many registered users at little cost: connections that say Hello at once
+// (nickname: prefix and number), then send `chat` lines of `text` each, and
+// read and drop everything, on a thread of their own. They close with a
+// reset, so that no TIME_WAIT holds their ports.
+class Crowd {
+public:
+    Crowd(std::uint16_t port, std::size_t size, const std::string& prefix, int chat = 0, const std::string& text = {}) {
+        allowOpenFiles(size);
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        ClientOptions options;
+        options.abortive = true;
+        for (std::size_t i = 0; i < size; ++i) {
+            const int fd = connectSocket(port, options, true);
+            fds_.push_back(fd);
+            hellos_.push_back(pelgrove::protocol::encodeFrame("Hello", prefix + std::to_string(i)));
+            for (int k = 0; k < chat; ++k) pelgrove::protocol::appendFrame(hellos_.back(), "chat", text);
+            epoll_event event{};
+            event.events = EPOLLIN | EPOLLOUT;
+            event.data.u64 = i;
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Crowd() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_) close(fd);
+        close(epoll_);
+    }
+    Crowd(const Crowd&) = delete;
+
+private:
+    void run() {
+        std::vector<epoll_event> events(256);
+        std::vector<char> buf(1 << 16);
+        while (!stop_) {
+            const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 50);
+            for (int i = 0; i < n; ++i) {
+                const std::size_t k = events[static_cast<std::size_t>(i)].data.u64;
+                if (!hellos_[k].empty() && (events[static_cast<std::size_t>(i)].events & EPOLLOUT)) {
+                    // Connected: Hello and its lines (small enough for one send), then only reading.
+                    ::send(fds_[k], hellos_[k].data(), hellos_[k].size(), MSG_NOSIGNAL);
+                    std::string().swap(hellos_[k]);
+                    epoll_event event{};
+                    event.events = EPOLLIN;
+                    event.data.u64 = k;
+                    epoll_ctl(epoll_, EPOLL_CTL_MOD, fds_[k], &event);
+                }
+                ssize_t got;
+                while ((got = recv(fds_[k], buf.data(), buf.size(), MSG_DONTWAIT)) > 0) {
+                }
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                    epoll_ctl(epoll_, EPOLL_CTL_DEL, fds_[k], nullptr);  // closed by the server
+            }
+        }
+    }
+
+    int epoll_ = -1;
+    std::vector<int> fds_;
+    std::vector<std::string> hellos_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace lobbytest
