@@ -1,12 +1,11 @@
 #include "controls.h"
 
+#include "audio.h"
 #include "core/errors.h"
 #include "sound.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -61,7 +60,7 @@ void Canvas::setBackdrop(PicturePtr picture) {
 void Canvas::paintEvent(QPaintEvent*) {
     if (!backdrop_) return;
     QPainter p(this);
-    p.drawPixmap(0, 0, backdrop_->pixmap());
+    p.drawImage(0, 0, backdrop_->drawn());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
@@ -142,8 +141,8 @@ void BevelButton::setValue(bool pressed) {
 void BevelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (icon_) {
-        const QPixmap& pm = icon_->pixmap();
-        p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
+        const QImage& face = icon_->drawn();
+        p.drawImage((width() - face.width()) / 2, (height() - face.height()) / 2, face);
     } else {
         p.fillRect(rect(), QColor(200, 200, 200));
     }
@@ -205,36 +204,29 @@ MoviePlayer::~MoviePlayer() = default;
 void MoviePlayer::setMovie(MoviePtr movie) {
     Stop();
     movie_ = std::move(movie);
-    if (player_) player_->setSource(movie_ ? QUrl(movie_->source()) : QUrl());
+    player_.reset();  // made again, for the new movie, on the next Play
 }
 
 void MoviePlayer::ensureBackend() {
-    if (player_ || !Sound::audioEnabled()) return;
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    QObject::connect(player_, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString&) {});
-    if (movie_) player_->setSource(QUrl(movie_->source()));
+    if (player_ || !movie_ || !Sound::audioEnabled()) return;
+    if (audio::Backend* backend = audio::backend()) player_ = backend->player(movie_->source());
 }
 
 double MoviePlayer::Position() const {
-    if (player_) return player_->position() / 1000.0;
+    if (player_) return player_->positionMs() / 1000.0;
     return position_;
 }
 
 void MoviePlayer::setPosition(double seconds) {
     position_ = seconds;
-    if (player_) player_->setPosition(static_cast<qint64>(seconds * 1000));
+    if (player_) player_->seek(static_cast<qint64>(seconds * 1000));
 }
 
 void MoviePlayer::Play() {
     if (!movie_) return;
     playing_ = true;
     ensureBackend();
-    if (!player_) return;
-    player_->setLoops(looping_ ? QMediaPlayer::Infinite : 1);
-    player_->setPosition(static_cast<qint64>(position_ * 1000));
-    player_->play();
+    if (player_) player_->play(static_cast<qint64>(position_ * 1000), looping_);
 }
 
 void MoviePlayer::Stop() {

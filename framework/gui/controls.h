@@ -10,16 +10,17 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
-class QMediaPlayer;
-class QAudioOutput;
 
 namespace fw {
+
+namespace audio { class Player; }
 
 class TabPanel;
 
@@ -158,7 +159,7 @@ private:
 };
 
 // Plays a movie's sound; it may be hidden (then only the sound is perceived).
-// The audio backend is made on the first Play.
+// The audio layer is loaded on the first Play.
 class MoviePlayer : public RectControl {
 public:
     explicit MoviePlayer(QWidget* parent);
@@ -179,8 +180,7 @@ private:
     bool looping_ = false;
     bool playing_ = false;
     double position_ = 0;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
+    std::unique_ptr<audio::Player> player_;
 };
 
 // A text field, one line or several. Its Text keeps the program's own line

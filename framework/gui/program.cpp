@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "menu.h"
+#include "style.h"
 #include "window.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ int Program::run() {
 int programMain(int argc, char** argv, const QString& name, Program& program) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(name);
+    QApplication::setStyle(newProgramStyle());
     installDefaultReports();
     return program.run();
 }

@@ -53,8 +53,9 @@ private:
     std::unique_ptr<Application> app_;
 };
 
-// A program's process entry: the Qt application named `name`, the
-// framework's reports for a real run, then program.run().
+// A program's process entry: the Qt application named `name` in the
+// program's style (gui/style.h), the framework's reports for a real run,
+// then program.run().
 int programMain(int argc, char** argv, const QString& name, Program& program);
 
 }  // namespace fw

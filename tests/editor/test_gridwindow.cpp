@@ -169,7 +169,7 @@ TEST_F(GridWindowTest, APictureThatCannotBeLoadedIsAskedForAgain) {
     fw::ResourceFork::setRoot(dir.filePath("res"));
     EXPECT_EQ(picture(CellKind::Ground), nullptr);
     EXPECT_FALSE(pictureLoaded(PictureId::ground));
-    ASSERT_TRUE(QFile::copy(":/pict/168.png", dir.filePath("res/pict/168.png")));
+    ASSERT_TRUE(QFile::copy(":/pict/168.pix", dir.filePath("res/pict/168.pix")));
     const fw::PicturePtr now = picture(CellKind::Ground);
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(picture(CellKind::Ground), now);
