@@ -210,10 +210,11 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
 
 // ---- The level name field.
 
-TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
+TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLineOrShowAsABox) {
     startEditor();
     typeName("Ma,z$e#");
     EXPECT_EQ(props().levelNameField->Text(), "Maze");
+    EXPECT_EQ(beeps, 3) << "each refused character sounds the beep";
     QTest::keyClick(nameField(), Qt::Key_Return);
     QTest::keyClick(nameField(), Qt::Key_Enter);
     EXPECT_EQ(props().levelNameField->Text(), "Maze");
@@ -225,14 +226,19 @@ TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
     const Paste pastes[] = {
         {"Two\nlines", false},      {"cr\rhere", false},  {"a,5", false},          {"$1$", false},
         {"#cut", false},            {QString("ls") + QChar(0x2028), false},     {QString("ps") + QChar(0x2029), false},
-        {QString("nel") + QChar(0x85), false}, {"tab\tand\vvt", false},         {" 2", true},
+        {QString("nel") + QChar(0x85), false}, {"tab\tand\vvt", false},         {"tab\there", false},
+        {QString("nul") + QChar(0) + "here", false}, {QString("del") + QChar(0x7f), false},
+        {QString("csi") + QChar(0x9b), false}, {QString("esc") + QChar(0x1b), false},
+        {QString(40000, u'x'), false}, {" 2", true},
     };
     for (const Paste& p : pastes) {
-        SCOPED_TRACE(p.text.toStdString());
+        SCOPED_TRACE(p.text.left(20).toStdString());
         const QString before = props().levelNameField->Text();
+        beeps = 0;
         pasteName(p.text);
         EXPECT_EQ(props().levelNameField->Text(), p.taken ? before + p.text : before);
         EXPECT_EQ(nameField()->text(), props().levelNameField->Text());
+        EXPECT_EQ(beeps, p.taken ? 0 : 1) << "a refused paste sounds the beep";
     }
     EXPECT_EQ(props().levelNameField->Text(), "Maze 2");
 }

@@ -1,0 +1,99 @@
+#include "textcommands.h"
+
+#include "controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace fw {
+
+namespace {
+
+// Follows the focus to text fields and keeps the bound actions' enabled
+// state up to date with the field, its selection and the clipboard.
+class Tracker : public QObject {
+public:
+    static Tracker& instance() {
+        static QPointer<Tracker> tracker;
+        if (!tracker) tracker = new Tracker;
+        return *tracker;
+    }
+
+    EditField* field() const {
+        if (!field_ || !field_->isVisible() || !field_->isEnabled()) return nullptr;
+        return field_;
+    }
+
+    void bind(QAction* action, TextCommand command) {
+        actions_.append({action, command});
+        QObject::connect(action, &QAction::triggered, action, [command] { doTextCommand(command); });
+        refresh();
+    }
+
+    void refresh() {
+        for (qsizetype i = actions_.size() - 1; i >= 0; --i) {
+            if (!actions_[i].action) {
+                actions_.removeAt(i);
+                continue;
+            }
+            actions_[i].action->setEnabled(canDoTextCommand(actions_[i].command));
+        }
+    }
+
+private:
+    Tracker() : QObject(QCoreApplication::instance()) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (auto* f = now ? dynamic_cast<EditField*>(now->parentWidget()) : nullptr) follow(f);
+            refresh();
+        });
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { refresh(); });
+    }
+
+    void follow(EditField* field) {
+        if (field == field_) return;
+        for (const QMetaObject::Connection& c : fieldConnections_) disconnect(c);
+        fieldConnections_.clear();
+        field_ = field;
+        const auto changed = [this] { refresh(); };
+        if (auto* line = field->findChild<QLineEdit*>()) {
+            fieldConnections_ << connect(line, &QLineEdit::textChanged, this, changed)
+                              << connect(line, &QLineEdit::selectionChanged, this, changed);
+        } else if (auto* text = field->findChild<QPlainTextEdit*>()) {
+            fieldConnections_ << connect(text, &QPlainTextEdit::textChanged, this, changed)
+                              << connect(text, &QPlainTextEdit::selectionChanged, this, changed)
+                              << connect(text, &QPlainTextEdit::undoAvailable, this, changed);
+        }
+        fieldConnections_ << connect(field, &QObject::destroyed, this, changed);
+    }
+
+    struct Bound {
+        QPointer<QAction> action;
+        TextCommand command;
+    };
+    QPointer<EditField> field_;
+    QList<QMetaObject::Connection> fieldConnections_;
+    QList<Bound> actions_;
+};
+
+}  // namespace
+
+EditField* focusedTextField() { return Tracker::instance().field(); }
+
+bool canDoTextCommand(TextCommand command) {
+    EditField* field = focusedTextField();
+    return field && field->canDo(command);
+}
+
+void doTextCommand(TextCommand command) {
+    if (EditField* field = focusedTextField(); field && field->canDo(command)) field->doCommand(command);
+}
+
+void bindTextCommand(QAction* action, TextCommand command) { Tracker::instance().bind(action, command); }
+void refreshTextCommands() { Tracker::instance().refresh(); }
+
+}  // namespace fw
