@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -24,7 +26,27 @@ std::function<FolderItem(const QString&, const QString&)>& saveSlot() {
     static std::function<FolderItem(const QString&, const QString&)> h;
     return h;
 }
+FolderItem& dialogFolderSlot() {
+    static FolderItem folder;
+    return folder;
+}
 }  // namespace
+
+QWidget* dialogOwner() {
+    QWidget* active = QApplication::activeWindow();
+    const auto* window = dynamic_cast<Window*>(active);
+    if (active && (!window || window->Frame() != 3)) return active;
+    const std::vector<Window*> open = openWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (!(*it)->isClosed() && (*it)->isVisible() && (*it)->Frame() == 0) return *it;
+    return active;
+}
+
+FolderItem dialogFolder() {
+    const FolderItem& set = dialogFolderSlot();
+    return set.Directory() ? set : FolderItem::fromNativePath(programFolder());
+}
+void setDialogFolder(const FolderItem& folder) { dialogFolderSlot() = folder; }
 
 void setSaveDialogHandler(std::function<FolderItem(const QString&, const QString&)> h) { saveSlot() = std::move(h); }
 void setMsgBoxHandler(std::function<void(const QString&)> h) { msgBoxSlot() = std::move(h); }
@@ -38,7 +60,8 @@ void MsgBox(const QString& text) {
     }
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok);
+    // With its window as parent, the box opens centred over that window.
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -54,15 +77,15 @@ void Beep() {
 FolderItem GetOpenFolderItem(const QString& filter) {
     if (openSlot()) return openSlot()(filter);
     // Mac type codes have no meaning here: every filter accepts every file.
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow());
+    const QString path = QFileDialog::getOpenFileName(dialogOwner(), QString(), dialogFolder().nativePath());
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }
 
 FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName) {
     if (saveSlot()) return saveSlot()(filter, defaultName);
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                      QDir(programFolder()).filePath(defaultName));
+    const QString path =
+        QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(dialogFolder().nativePath()).filePath(defaultName));
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

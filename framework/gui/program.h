@@ -25,11 +25,15 @@ public:
         std::function<std::unique_ptr<Application>()> makeApplication;
         std::function<void()> makeDefaultView;
         std::function<void()> releaseResources;
+        // Where the open and save dialogs start, a ":" path ("" for the
+        // program folder).
+        QString dialogFolder;
     };
     explicit Program(Steps steps);
     ~Program();
 
-    // The start-up steps, in this order.
+    // The start-up steps, in this order. The application object is made
+    // with the dialog folder in place.
     void initFileTypes();
     void newAppInstance();
     void makeDefaultView();

@@ -208,6 +208,42 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
     EXPECT_EQ(fileBytes("Level 01"), "old\n");
 }
 
+// ---- Where levels are saved.
+
+TEST_F(Save, TheDialogStartsInLevelsThenWhereTheLastLevelWasSaved) {
+    for (const char* folder : {"Levels", "Extras/Open Arenas"}) ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    fw::setProgramFolder(dir.path());
+    startEditor();
+    goalAt(200);
+    EXPECT_EQ(fw::dialogFolder().nativePath(), dir.filePath("Levels"));
+    saveInto("Extras/Open Arenas/Level 07");
+    pressSave();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(fileBytes("Extras/Open Arenas/Level 07").isEmpty());
+    EXPECT_EQ(fw::dialogFolder().nativePath(), dir.filePath("Extras/Open Arenas"));
+    fw::setProgramFolder(QString());
+}
+
+// A pack is a folder in "Extras": a name typed as a folder path saves no
+// file where a pack folder belongs, and no folder is made on the way.
+TEST_F(Save, NoFileIsSavedAmongThePackFolders) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Extras/Open Arenas"));
+    fw::setProgramFolder(dir.path());
+    startEditor();
+    goalAt(200);
+    for (const char* name : {"Extras/Fresh Pack", "extras/Fresh Pack", "Extras/Fresh Pack/Level 01"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        saveInto(name);
+        pressSave();
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+    }
+    EXPECT_EQ(QDir(dir.filePath("Extras")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Open Arenas"});
+    EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a refused save moves no dialog";
+    fw::setProgramFolder(QString());
+}
+
 // ---- The level name field.
 
 TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLineOrShowAsABox) {
