@@ -5,10 +5,10 @@
 //  - no frame is above the reader's caps;
 //  - the frames read, written again, read back as the same frames.
 #include "lobby/protocol/frame.h"
+#include "pieces.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +22,7 @@ struct Outcome {
     Refusal refusal = Refusal::none;
 };
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::check;
 
 Outcome readPieces(std::string_view stream, FrameCaps caps, std::uint8_t seed) {
     Outcome out;
@@ -33,17 +31,11 @@ Outcome readPieces(std::string_view stream, FrameCaps caps, std::uint8_t seed) {
         check(c.size() <= caps.command && d.size() <= caps.data);
         out.frames.emplace_back(c, d);
     };
-    // Piece lengths from a small generator: seed 0 reads the stream whole.
-    std::uint32_t state = seed;
+    fuzz::Pieces pieces(seed);
     while (!stream.empty()) {
-        std::size_t piece = stream.size();
-        if (seed != 0) {
-            state = state * 1103515245u + 12345u;
-            piece = 1 + (state >> 16) % (seed + 1u);
-            if (piece > stream.size()) piece = stream.size();
-        }
-        if (reader.feed(stream.substr(0, piece), sink) == FrameReader::FeedResult::refused) break;
-        stream.remove_prefix(piece);
+        const std::string_view piece = pieces.next(stream);
+        if (reader.feed(piece, sink) == FrameReader::FeedResult::refused) break;
+        stream.remove_prefix(piece.size());
     }
     out.refusal = reader.refusal();
     return out;

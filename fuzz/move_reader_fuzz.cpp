@@ -8,10 +8,10 @@
 //  - the reader never holds a whole message's worth of bytes;
 //  - the messages read, written again, read back as the same messages.
 #include "board/net/movemessage.h"
+#include "pieces.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +20,7 @@ using namespace pelgrove::net;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::check;
 
 bool carriedCellOk(int cell) { return cell == -1 || isInnerCell(cell); }
 
@@ -35,20 +33,14 @@ std::vector<MoveMessage> readPieces(std::string_view stream, std::uint8_t seed) 
         check(reader.lastText() == encodeMessage(m));
         out.push_back(m);
     };
-    // Piece lengths from a small generator: seed 0 reads the stream whole.
-    std::uint32_t state = seed;
+    fuzz::Pieces pieces(seed);
     while (!stream.empty()) {
-        std::size_t piece = stream.size();
-        if (seed != 0) {
-            state = state * 1103515245u + 12345u;
-            piece = 1 + (state >> 16) % (seed + 1u);
-            if (piece > stream.size()) piece = stream.size();
-        }
+        const std::string_view piece = pieces.next(stream);
         // Each piece in a buffer of its own, as a read is.
-        const std::vector<char> bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(piece));
+        const std::vector<char> bytes(piece.begin(), piece.end());
         reader.feed(std::string_view(bytes.data(), bytes.size()), sink);
         check(reader.pendingBytes() < kMaxMessageBytes);
-        stream.remove_prefix(piece);
+        stream.remove_prefix(piece.size());
     }
     return out;
 }

@@ -82,10 +82,10 @@ FolderItem GetOpenFolderItem(const QString& filter) {
     return FolderItem::fromNativePath(path);
 }
 
-FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName) {
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder) {
     if (saveSlot()) return saveSlot()(filter, defaultName);
-    const QString path =
-        QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(dialogFolder().nativePath()).filePath(defaultName));
+    const QString start = folder.Directory() ? folder.nativePath() : dialogFolder().nativePath();
+    const QString path = QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(start).filePath(defaultName));
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

@@ -23,11 +23,12 @@ void Beep();
 // Asks for one file to open, starting in the dialog folder; no item when
 // cancelled. "????" accepts every file.
 FolderItem GetOpenFolderItem(const QString& filter);
-// Asks where to save a file, proposing `defaultName` in the dialog folder;
-// no item when cancelled. The name is taken as typed (no extension is
-// added); the dialog asks before an existing file is replaced. Mac type
-// codes have no meaning here: `filter` shows every file.
-FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName);
+// Asks where to save a file, proposing `defaultName` in `folder` (when it
+// is no folder, the dialog folder); no item when cancelled. The name is
+// taken as typed (no extension is added); the dialog asks before an existing
+// file is replaced. Mac type codes have no meaning here: `filter` shows
+// every file.
+FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder = {});
 
 // The folder the open and save dialogs start in: the one set, while it is
 // an existing folder, else the program folder.

@@ -5,6 +5,9 @@
 namespace fw {
 
 GroupBox::GroupBox(QWidget* parent) : RectControl(parent), box_(new QGroupBox(this)) {
+    // A frame takes no clicks: a control it frames that was made before it
+    // lies beneath it and still gets them.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     box_->setFocusPolicy(Qt::NoFocus);
     setTextFont(10);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A group box: a titled frame drawn beneath the controls that lie in it.
 // Like every control it is placed in content coordinates, and so are the
-// controls inside it, which are the window's own controls made after it.
+// controls inside it, which are the window's own controls made after it. It
+// takes no clicks, so a control made before it that it frames still works.
 
 #include "controls.h"
 

@@ -9,6 +9,9 @@ PopupMenu::PopupMenu(QWidget* parent) : RectControl(parent), box_(new QComboBox(
     box_->setEditable(false);
     setFocusProxy(box_);
     setTextFont(12);
+    QObject::connect(box_, &QComboBox::activated, this, [this](int) {
+        if (Change) Change();
+    });
 }
 
 void PopupMenu::AddRow(const QString& text) {
@@ -17,6 +20,8 @@ void PopupMenu::AddRow(const QString& text) {
     // A new row is offered, not chosen (the combo box would choose the first).
     box_->setCurrentIndex(chosen);
 }
+
+void PopupMenu::DeleteAllRows() { box_->clear(); }
 
 int PopupMenu::ListCount() const { return box_->count(); }
 int PopupMenu::ListIndex() const { return box_->currentIndex(); }

@@ -1,13 +1,19 @@
 // Controls of the small settings windows: Return and Escape on the default
-// and cancel buttons, the check box, the pop-up menu, the little arrows and
-// tabs along the bottom edge.
+// and cancel buttons, the check box, the pop-up menu and its Change event,
+// the radio buttons' group, a group box that lets clicks through, the little
+// arrows and tabs along the bottom edge.
 #include "gui/checkbox.h"
 #include "gui/controls.h"
+#include "gui/groupbox.h"
 #include "gui/littlearrows.h"
 #include "gui/popupmenu.h"
+#include "gui/radiobutton.h"
 #include "gui/window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +33,10 @@ public:
     fw::CheckBox* check = nullptr;
     fw::PopupMenu* popup = nullptr;
     fw::LittleArrows* arrows = nullptr;
+    fw::GroupBox* frame = nullptr;  // frames the pop-up, made after it
+    fw::RadioButton* first = nullptr;
+    fw::RadioButton* second = nullptr;
+    fw::RadioButton* disabled = nullptr;
     fw::TabPanel* tabs = nullptr;
     fw::StaticText* onFirst = nullptr;
     fw::StaticText* onSecond = nullptr;
@@ -76,6 +86,21 @@ protected:
         arrows->setBounds(120, 220, 13, 23);
         arrows->Up = [this] { pressed.push_back("up"); };
         arrows->Down = [this] { pressed.push_back("down"); };
+        popup->Change = bind([this] { pressed.push_back("change " + popup->Text()); });
+        frame = add(new fw::GroupBox(content()), "frame");
+        frame->setCaption("Kind");
+        frame->setBounds(5, 205, 108, 40);
+        auto radio = [this](const QString& name, int top) {
+            auto* r = add(new fw::RadioButton(content()), name);
+            r->setCaption(name);
+            r->setBounds(250, top, 100, 20);
+            return r;
+        };
+        first = radio("first", 10);
+        second = radio("second", 32);
+        disabled = radio("disabled", 54);
+        disabled->setEnabled(false);
+        first->setValue(true);
     }
     bool onKeyDown(const QString&) override { return takeKeys; }
 };
@@ -151,6 +176,57 @@ TEST_F(FormTest, CheckBoxAndPopupMenuKeepTheirValues) {
     f.popup->setListIndex(7);
     EXPECT_EQ(f.popup->ListIndex(), -1);
     EXPECT_EQ(f.popup->ListCount(), 2);
+}
+
+TEST_F(FormTest, APopupMenuTellsEveryChoiceOfTheUserAndNoneOfTheProgram) {
+    Form& f = form();
+    auto* box = f.popup->findChild<QComboBox*>();
+    // A click on a row of the open list.
+    auto choose = [&](int row) {
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    };
+    f.popup->AddRow("Human");
+    f.popup->AddRow("Computer");
+    f.popup->setListIndex(0);
+    EXPECT_TRUE(f.pressed.empty()) << "rows added or chosen by the program raise nothing";
+    choose(1);
+    choose(1);
+    choose(0);
+    EXPECT_EQ(f.pressed, (std::vector<QString>{"change Computer", "change Computer", "change Human"}));
+    f.popup->DeleteAllRows();
+    EXPECT_EQ(f.popup->ListCount(), 0);
+    EXPECT_EQ(f.popup->ListIndex(), -1);
+    EXPECT_EQ(f.pressed.size(), 3u) << "emptying raises nothing";
+}
+
+TEST_F(FormTest, AGroupBoxLetsClicksThroughToAControlMadeBeforeIt) {
+    Form& f = form();
+    f.popup->AddRow("Human");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // A click on the window where the pop-up lies, beneath the group box.
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.popup->mapTo(&f, f.popup->rect().center()));
+    auto* box = f.popup->findChild<QComboBox*>();
+    EXPECT_TRUE(box->view()->isVisible()) << "the pop-up's list opens";
+    box->hidePopup();
+    EXPECT_EQ(f.frame->Caption(), "Kind");
+}
+
+TEST_F(FormTest, RadioButtonsOnOneAreaFormOneGroup) {
+    Form& f = form();
+    auto click = [](fw::RadioButton* r) { QTest::mouseClick(r->findChild<QRadioButton*>(), Qt::LeftButton, {}, QPoint(6, 10)); };
+    auto values = [&] { return std::vector<bool>{f.first->Value(), f.second->Value(), f.disabled->Value()}; };
+    EXPECT_EQ(values(), (std::vector<bool>{true, false, false}));
+    click(f.second);
+    EXPECT_EQ(values(), (std::vector<bool>{false, true, false})) << "choosing one clears the others";
+    click(f.second);
+    EXPECT_EQ(values(), (std::vector<bool>{false, true, false})) << "a click on the chosen one keeps it";
+    click(f.disabled);
+    EXPECT_EQ(values(), (std::vector<bool>{false, true, false})) << "a disabled one takes no click";
+    f.first->setValue(true);
+    EXPECT_EQ(values(), (std::vector<bool>{true, false, false})) << "the program's choice clears the others too";
+    EXPECT_EQ(f.second->Caption(), "second");
 }
 
 TEST_F(FormTest, LittleArrowsStepOnlyWhileEnabledAndLookGreyedWhenDisabled) {
