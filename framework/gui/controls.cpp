@@ -284,6 +284,8 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
     setTextFont(12);
 }
 
+EditField::~EditField() { forgetTextField(this); }
+
 QString EditField::Text() const { return text_; }
 
 void EditField::setText(const QString& text) {

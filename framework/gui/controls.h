@@ -208,6 +208,7 @@ private:
 class EditField : public RectControl {
 public:
     EditField(QWidget* parent, bool multiLine);
+    ~EditField() override;
     QString Text() const;
     void setText(const QString& text);
     // The characters that the user may not put into a one-line field.

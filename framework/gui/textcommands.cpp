@@ -18,10 +18,10 @@ namespace {
 // state up to date with the field, its selection and the clipboard.
 class Tracker : public QObject {
 public:
+    static Tracker* existing() { return slot(); }
     static Tracker& instance() {
-        static QPointer<Tracker> tracker;
-        if (!tracker) tracker = new Tracker;
-        return *tracker;
+        if (!slot()) slot() = new Tracker;
+        return *slot();
     }
 
     EditField* field() const {
@@ -45,7 +45,19 @@ public:
         }
     }
 
+    // Called while the field is being destroyed, before it stops being one.
+    void forget(const EditField* field) {
+        if (field_ != field) return;
+        follow(nullptr);
+        refresh();
+    }
+
 private:
+    static QPointer<Tracker>& slot() {
+        static QPointer<Tracker> tracker;
+        return tracker;
+    }
+
     Tracker() : QObject(QCoreApplication::instance()) {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (auto* f = now ? dynamic_cast<EditField*>(now->parentWidget()) : nullptr) follow(f);
@@ -59,6 +71,7 @@ private:
         for (const QMetaObject::Connection& c : fieldConnections_) disconnect(c);
         fieldConnections_.clear();
         field_ = field;
+        if (!field) return;
         const auto changed = [this] { refresh(); };
         if (auto* line = field->findChild<QLineEdit*>()) {
             fieldConnections_ << connect(line, &QLineEdit::textChanged, this, changed)
@@ -68,7 +81,6 @@ private:
                               << connect(text, &QPlainTextEdit::selectionChanged, this, changed)
                               << connect(text, &QPlainTextEdit::undoAvailable, this, changed);
         }
-        fieldConnections_ << connect(field, &QObject::destroyed, this, changed);
     }
 
     struct Bound {
@@ -95,5 +107,8 @@ void doTextCommand(TextCommand command) {
 
 void bindTextCommand(QAction* action, TextCommand command) { Tracker::instance().bind(action, command); }
 void refreshTextCommands() { Tracker::instance().refresh(); }
+void forgetTextField(const EditField* field) {
+    if (Tracker* tracker = Tracker::existing()) tracker->forget(field);
+}
 
 }  // namespace fw

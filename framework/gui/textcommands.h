@@ -23,5 +23,7 @@ void doTextCommand(TextCommand command);
 void bindTextCommand(QAction* action, TextCommand command);
 // Sets the bound actions' enabled state afresh (a menu about to show).
 void refreshTextCommands();
+// A text field that goes is no longer the focused one.
+void forgetTextField(const EditField* field);
 
 }  // namespace fw
