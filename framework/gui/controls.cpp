@@ -7,8 +7,6 @@
 #include "sound.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -340,10 +338,7 @@ bool EditField::canDo(TextCommand command) const {
     case TextCommand::Undo: return writable && (line_ ? line_->isUndoAvailable() : multi_->document()->isUndoAvailable());
     case TextCommand::Cut: return writable && selection && !masked;
     case TextCommand::Copy: return selection && !masked;
-    case TextCommand::Paste: {
-        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-        return writable && clipboard && clipboard->hasText();
-    }
+    case TextCommand::Paste: return writable;
     case TextCommand::Clear: return writable && selection;
     case TextCommand::None: break;
     }

@@ -232,9 +232,10 @@ public:
     void setTextFont(int size);
 
     // The Edit menu's commands on this field: whether it can do one now
-    // (Cut and Copy need a selection and no masked text, Paste a text on
-    // the clipboard, Undo an edit to undo, Clear a selection to remove),
-    // and doing it as the user would, under the same refusals.
+    // (Cut and Copy need a selection and no masked text, Undo an edit to
+    // undo, Clear a selection to remove, Paste and every command but Copy a
+    // field that may be edited; the clipboard is the menu's affair), and
+    // doing it as the user would, under the same refusals.
     bool canDo(TextCommand command) const;
     void doCommand(TextCommand command);
 

@@ -1,6 +1,10 @@
 #include "style.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QIconEngine>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QWidget>
@@ -50,13 +54,52 @@ private:
     QIcon icon_;
 };
 
+// Puts the picture file `path` into the pixmap cache where QPixmap(path)
+// looks for it (the key Qt 6 gives a file: its path, time, size and pixmap
+// kind), read as PNG without asking the image plugins. Should the key not
+// be Qt's, the style reads the file itself, as it would anyway.
+void cachePngAsQtFindsIt(const QString& path) {
+    const auto hex = [](auto value) {
+        static const char digits[] = "0123456789abcdef";
+        QString text;
+        const auto* byte = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            text += QLatin1Char(digits[byte[i] & 0xf]);
+            text += QLatin1Char(digits[byte[i] >> 4]);
+        }
+        return text;
+    };
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath() +
+                        hex(uint(info.lastModified().toSecsSinceEpoch())) + hex(quint64(info.size())) +
+                        hex(uint(0));  // the kind of a plain pixmap
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) QPixmapCache::insert(key, QPixmap::fromImage(image));
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameGroupBox && !groupBoxFrameCached_) {
+            groupBoxFrameCached_ = true;
+            cachePngAsQtFindsIt(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
         if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
             return QIcon(new DeferredStandardIcon(baseStyle(), which, widget));
         return QProxyStyle::standardIcon(which, option, widget);
     }
+
+private:
+    mutable bool groupBoxFrameCached_ = false;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QList>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -35,13 +36,28 @@ public:
         refresh();
     }
 
+    bool can(TextCommand command) const {
+        EditField* f = field();
+        return f && f->canDo(command) && (command != TextCommand::Paste || clipboardHasText_);
+    }
+
+    // Looks at the clipboard again. Asking it what it holds costs (on X11 a
+    // round trip to its owner, and Qt loads every image plugin to name the
+    // formats), so it is asked only when an Edit menu opens; between times
+    // Paste counts on what it saw last, or on a text after a change.
+    void readClipboard() {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        clipboardHasText_ = data && data->hasText();
+        refresh();
+    }
+
     void refresh() {
         for (qsizetype i = actions_.size() - 1; i >= 0; --i) {
             if (!actions_[i].action) {
                 actions_.removeAt(i);
                 continue;
             }
-            actions_[i].action->setEnabled(canDoTextCommand(actions_[i].command));
+            actions_[i].action->setEnabled(can(actions_[i].command));
         }
     }
 
@@ -63,7 +79,10 @@ private:
             if (auto* f = now ? dynamic_cast<EditField*>(now->parentWidget()) : nullptr) follow(f);
             refresh();
         });
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { refresh(); });
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+            clipboardHasText_ = true;
+            refresh();
+        });
     }
 
     void follow(EditField* field) {
@@ -90,23 +109,21 @@ private:
     QPointer<EditField> field_;
     QList<QMetaObject::Connection> fieldConnections_;
     QList<Bound> actions_;
+    bool clipboardHasText_ = true;
 };
 
 }  // namespace
 
 EditField* focusedTextField() { return Tracker::instance().field(); }
 
-bool canDoTextCommand(TextCommand command) {
-    EditField* field = focusedTextField();
-    return field && field->canDo(command);
-}
+bool canDoTextCommand(TextCommand command) { return Tracker::instance().can(command); }
 
 void doTextCommand(TextCommand command) {
-    if (EditField* field = focusedTextField(); field && field->canDo(command)) field->doCommand(command);
+    if (canDoTextCommand(command)) focusedTextField()->doCommand(command);
 }
 
 void bindTextCommand(QAction* action, TextCommand command) { Tracker::instance().bind(action, command); }
-void refreshTextCommands() { Tracker::instance().refresh(); }
+void refreshTextCommands() { Tracker::instance().readClipboard(); }
 void forgetTextField(const EditField* field) {
     if (Tracker* tracker = Tracker::existing()) tracker->forget(field);
 }

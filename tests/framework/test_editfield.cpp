@@ -167,7 +167,9 @@ TEST_F(EditFieldTest, TheEditMenuOfOneWindowActsOnTheFocusedFieldOfAnother) {
     MenuWindow& menus = fw::implicitInstance<MenuWindow>();
     QMenu* edit = menus.findChild<QMenuBar*>()->actions()[1]->menu();
     const auto item = [&](const char* name) { return edit->findChild<QAction*>(name); };
+    // The states as the menu shows them when it opens.
     const auto enabled = [&] {
+        edit->aboutToShow();
         QString states;
         for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
             states += item(name)->isEnabled() ? '1' : '0';
@@ -217,7 +219,6 @@ TEST_F(EditFieldTest, TheEditMenuOfOneWindowActsOnTheFocusedFieldOfAnother) {
     fw::implicitInstance<FieldWindow>().Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fw::focusedTextField(), nullptr);
-    edit->aboutToShow();
     EXPECT_EQ(enabled(), "00000") << "the field's window is gone";
 }
 
