@@ -12,6 +12,8 @@
 #include "shell/catalogue.h"
 #include "shell/program.h"
 #include "shell/settingswindow.h"
+#include "shell/statuslog.h"
+#include "windowlinks.h"
 
 namespace pelgrove {
 
@@ -19,9 +21,6 @@ using board::CellKind;
 using catalogue::Entry;
 
 namespace {
-
-// Written to the other machine when this machine's creature reaches the goal.
-const QByteArray kLevelWonMessage = QStringLiteral("\u2030666\u2030").toUtf8();
 
 const QColor kWhite(255, 255, 255);
 const QColor kGreenColour(30, 200, 0);
@@ -253,11 +252,13 @@ void BoardWindow::onLevelStarted() {
 
 void BoardWindow::onLevelStopped() { music->Stop(); }
 
-void BoardWindow::onTwoMachineLevelWon(board::Player winner) {
-    (winner == board::Player::Green ? hostSocket : joinSocket)->Write(kLevelWonMessage);
+void BoardWindow::onMessageToPeer(board::Player sender, const net::MoveMessage& message) {
+    const std::string bytes = net::encodeMessage(message);
+    (sender == board::Player::Green ? hostSocket : joinSocket)
+        ->Write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void BoardWindow::onCountdownRestart() { countdownTimer->setMode(fw::Timer::ModeMultiple); }
+void BoardWindow::onCountdownRestart() { startCountdown(); }
 
 // ---- The side-panel buttons.
 
@@ -335,15 +336,125 @@ void BoardWindow::onMapEditor() {
                    QStringLiteral("Maybe it has been moved outside the Pelgrove Folder?"));
 }
 
-// Direct play between two machines comes with its own handlers.
-void BoardWindow::onMultiplayer() {}
-void BoardWindow::onJoinReset() {}
-void BoardWindow::onCountdownTick() {}
-void BoardWindow::onHostConnected() {}
-void BoardWindow::onHostData() {}
-void BoardWindow::onHostError() {}
-void BoardWindow::onJoinConnected() {}
-void BoardWindow::onJoinData() {}
-void BoardWindow::onJoinError() {}
+// ---- Direct play.
+
+namespace {
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+bool lobbyVisible() {
+    const auto& visible = windowLinks().lobbyVisible;
+    return visible && visible();
+}
+
+}  // namespace
+
+// The dialog does not wait for the user: the game mode is the two-machine
+// game from now on, whether or not a link is ever made.
+void BoardWindow::onMultiplayer() {
+    if (board_.levelRunning()) return;
+    call(windowLinks().showMultiplayerDialog);
+    board_.setMode(board::GameMode::TwoMachines);
+}
+
+// A countdown already running goes on at its own pace.
+void BoardWindow::startCountdown() { countdownTimer->setMode(fw::Timer::ModeMultiple); }
+
+// A link that arrives while a local level runs is closed at once: the game
+// goes on, and the other machine sees the link end.
+bool BoardWindow::refuseWhileLevelRuns(fw::TCPSocket* socket) {
+    if (!board_.levelRunning()) return false;
+    socket->Close();
+    fw::Beep();
+    return true;
+}
+
+// Both machines play the series in the two-machine game, from a fresh
+// receive buffer.
+void BoardWindow::acceptLink(net::MoveReader& reader) {
+    reader = net::MoveReader();
+    board_.setLinked(true);
+    board_.setMode(board::GameMode::TwoMachines);
+    startCountdown();
+}
+
+void BoardWindow::onHostConnected() {
+    statusLog().add(QStringLiteral("Jag e servern."));
+    call(windowLinks().closeMultiplayerDialog);
+    if (refuseWhileLevelRuns(hostSocket)) return;
+    if (lobbyVisible()) call(windowLinks().handOffLobby);
+    acceptLink(hostReader_);
+    board_.startSeries();  // scores and level counter back to 0; the countdown loads the level
+}
+
+// The joiner's scores go back to 0 a second later (onJoinReset), before the
+// countdown's first tick.
+void BoardWindow::onJoinConnected() {
+    statusLog().add(QStringLiteral("Jag e clienten"));
+    call(windowLinks().closeMultiplayerDialog);
+    if (refuseWhileLevelRuns(joinSocket)) return;
+    acceptLink(joinReader_);
+    joinResetTimer->setMode(fw::Timer::ModeSingle);
+    if (lobbyVisible()) call(windowLinks().handOffLobby);
+}
+
+void BoardWindow::onJoinReset() {
+    if (board_.levelRunning())
+        fw::Beep();
+    else
+        board_.startSeries();
+}
+
+void BoardWindow::readPeer(fw::TCPSocket* socket, net::MoveReader& reader, board::Player own) {
+    const QByteArray bytes = socket->ReadAll();
+    reader.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&](const net::MoveMessage& m) { board_.applyPeerMessage(own, m); });
+}
+
+void BoardWindow::onHostData() { readPeer(hostSocket, hostReader_, board::Player::Green); }
+void BoardWindow::onJoinData() { readPeer(joinSocket, joinReader_, board::Player::Red); }
+
+// A link that ends ends the game, and the link itself even when no level
+// runs (then only a beep ends the game), so that no level loads on this
+// machine alone.
+void BoardWindow::socketError(fw::TCPSocket* socket) {
+    const int code = socket->LastErrorCode();
+    if (code == fw::SocketError::Lost) {
+        statusLog().add(QStringLiteral("Disconnected."));
+        endGame();
+        endLink();
+        return;
+    }
+    statusLog().add(QStringLiteral("Error: ") + fw::Str(code));
+    statusLog().add(QStringLiteral("Look that code up in the online reference to find out what the error was."));
+}
+
+void BoardWindow::onHostError() { socketError(hostSocket); }
+void BoardWindow::onJoinError() { socketError(joinSocket); }
+
+void BoardWindow::endLink() {
+    board_.unlink();
+    countdownTimer->setMode(fw::Timer::ModeOff);
+    joinResetTimer->setMode(fw::Timer::ModeOff);
+    countdownLabel->setVisible(false);
+    hostSocket->Close();
+    joinSocket->Close();
+}
+
+// The label shows "2", "1" and "0" for one period each and is hidden at the
+// last tick, which lets the keys act.
+void BoardWindow::onCountdownTick() {
+    countdownLabel->setVisible(true);
+    const int tick = board_.countdownTicked();
+    if (tick < board::kCountdownTicks) {
+        countdownLabel->setText(fw::Str(board::kCountdownTicks - 1 - tick));
+        return;
+    }
+    countdownLabel->setText(QStringLiteral("GO!"));
+    countdownTimer->setMode(fw::Timer::ModeOff);
+    countdownLabel->setVisible(false);
+}
 
 }  // namespace pelgrove

@@ -5,8 +5,18 @@
 // sockets. Keys and buttons become the board's operations; each cell the
 // board changes is drawn again, and the panel follows the board's scores,
 // level, result and look.
+//
+// Direct play: the multiplayer dialog (or the lobby) makes hostSocket listen
+// or joinSocket connect, on port 2763. When the link is made, both machines
+// start the countdown; every move message that the board tells is written on
+// the socket of its creature's machine (green: hostSocket, red: joinSocket),
+// and what arrives is cut into whole messages by one reader per connection
+// and applied to the board. A link that arrives while a local level runs is
+// refused; a link that ends ends the game. (Tests may set another port on a
+// socket, 0 for a free one, and read it back with localPort().)
 
 #include "board/level/board.h"
+#include "board/net/movemessage.h"
 #include "core/tcpsocket.h"
 #include "core/timer.h"
 #include "gui/picture.h"
@@ -109,10 +119,21 @@ private:
     void onSound() override;
     void onLevelStarted() override;
     void onLevelStopped() override;
-    void onTwoMachineLevelWon(board::Player winner) override;
+    void onMessageToPeer(board::Player sender, const net::MoveMessage& message) override;
     void onCountdownRestart() override;
 
+    // Direct play.
+    void startCountdown();
+    bool refuseWhileLevelRuns(fw::TCPSocket* socket);
+    void acceptLink(net::MoveReader& reader);
+    void readPeer(fw::TCPSocket* socket, net::MoveReader& reader, board::Player own);
+    void socketError(fw::TCPSocket* socket);
+    void endLink();
+
     board::Board board_;
+    // The receive buffers of the two sockets' connections.
+    net::MoveReader hostReader_;
+    net::MoveReader joinReader_;
     std::array<fw::Canvas*, board::kCells> cells_{};
 };
 

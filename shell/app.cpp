@@ -23,10 +23,12 @@ void App::loadPreferences() {
     const auto music = store.integerValue("Music");
     const auto green = store.textValue("GREENNAME");
     const auto red = store.textValue("REDNAME");
+    const auto host = store.textValue("LobbyHost");
     port = storedPort ? *storedPort : directPort;
     musicOn = music ? *music : 1;
     greenName = green ? *green : QStringLiteral("GREEN");
     redName = red ? *red : QStringLiteral("RED");
+    lobbyHost = host ? *host : QStringLiteral("localhost");
 }
 
 void App::savePreferences() {

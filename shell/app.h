@@ -13,11 +13,14 @@ public:
     // The registered application object.
     static App& instance();
 
-    // The preferences "Music", "GREENNAME", "REDNAME" and "Port".
+    // The preferences "Music", "GREENNAME", "REDNAME", "Port" and "LobbyHost".
     int musicOn = 0;  // a level starts its music when this is exactly 1
     QString greenName;
     QString redName;
     int port = 0;
+    // The lobby server's host name or address (default "localhost"); only
+    // read: no window edits it, and a save keeps what the file holds.
+    QString lobbyHost;
     // The port of direct play (2763), the default of "Port".
     int directPort = 0;
 

@@ -128,19 +128,33 @@ void Board::placeFixedDots() {
 
 // ---- Moves.
 
-void Board::keyPressed(const QString& key) {
-    setCell(0, CellKind::Wall);
-    if (linked_ || !levelRunning_) return;
+namespace {
+
+// The row of the key table for a key text, or nullptr.
+const KeyMove* keyMoveOf(const QString& key) {
     static const auto keyTexts = [] {
         std::array<QString, kKeyMoves.size()> texts;
         for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = fw::Chr(kKeyMoves[k].code);
         return texts;
     }();
-    for (std::size_t k = 0; k < kKeyMoves.size(); ++k) {
-        if (!fw::sameText(key, keyTexts[k])) continue;
-        if (move(kKeyMoves[k].player, kKeyMoves[k].facing) == MoveOutcome::Goal) reachedGoal(kKeyMoves[k].player);
+    for (std::size_t k = 0; k < kKeyMoves.size(); ++k)
+        if (fw::sameText(key, keyTexts[k])) return &kKeyMoves[k];
+    return nullptr;
+}
+
+}  // namespace
+
+void Board::keyPressed(const QString& key) {
+    setCell(0, CellKind::Wall);
+    const KeyMove* k = keyMoveOf(key);
+    if (!k) return;
+    if (linked_) {
+        // The arrows (green's keys on one keyboard) steer this machine's creature.
+        if (k->player == Player::Green) networkKeyPressed(k->facing);
         return;
     }
+    if (!levelRunning_) return;
+    if (move(k->player, k->facing) == MoveOutcome::Goal) reachedGoal(k->player);
 }
 
 MoveOutcome Board::move(Player p, Facing f) {
@@ -311,7 +325,7 @@ void Board::reachedGoal(Player p) {
         loadNextPackLevel();
         break;
     case GameMode::TwoMachines:
-        if (observer_) observer_->onTwoMachineLevelWon(p);
+        tellPeer(p, net::MoveMessage::levelWon());
         scoreAndStop(p);
         networkKeysLive_ = false;
         if (observer_) observer_->onCountdownRestart();

@@ -9,9 +9,15 @@
 // Whatever shows the board follows it through its Observer: each cell whose
 // kind changed, the side panel, the sound and the level's music. Random cells
 // come from the random source the board is made with.
+//
+// In a two-machine game each machine's board moves its own creature by the
+// arrow keys and tells the other machine in move messages (net::MoveMessage);
+// the other machine's messages are applied as they are read. The two
+// machines do not arbitrate: each board applies what arrives, in order.
 
 #include "board/level/cellkind.h"
 #include "board/level/geometry.h"
+#include "board/net/movemessage.h"
 
 #include <QString>
 #include <array>
@@ -37,6 +43,10 @@ inline constexpr std::string_view kWhiteDotList =
     "364,69,21,38,196,255,203,88,364,322,88,361,321,201,349,231,133,59,92,275";
 
 enum class GameMode { None, Series, SingleFile, Pack, TwoMachines };
+
+// The ticks of the countdown before each level of a two-machine game: the
+// first loads the level, the last lets the keys act.
+inline constexpr int kCountdownTicks = 4;
 
 // This machine's side of a direct link: none chosen yet, hosting (green) or
 // joined (red).
@@ -76,9 +86,10 @@ public:
         virtual void onLevelStarted() {}
         // The level ended: its music stops.
         virtual void onLevelStopped() {}
-        // A level of a two-machine game was won on this machine: the other
-        // machine is told.
-        virtual void onTwoMachineLevelWon(Player winner) {}
+        // A message for the other machine of a two-machine game, from the
+        // machine that steers `sender`'s creature; each one is sent by itself,
+        // in the order told.
+        virtual void onMessageToPeer(Player sender, const net::MoveMessage& message) {}
         // The countdown to the next level of a two-machine game starts.
         virtual void onCountdownRestart() {}
     };
@@ -127,6 +138,8 @@ public:
     // The keys of a two-machine game act (from the countdown's last tick).
     bool networkKeysLive() const { return networkKeysLive_; }
     void setNetworkKeysLive(bool live) { networkKeysLive_ = live; }
+    // The countdown's last tick (1 to kCountdownTicks - 1), 0 when none runs.
+    int countdownTick() const { return countdownTick_; }
 
     // The look: a level on view, or the idle board under the logo.
     bool showingLevel() const { return showingLevel_; }
@@ -148,10 +161,11 @@ public:
     // 0 gets its wall back after each white one.
     void placeFixedDots();
 
-    // A key press of one keyboard: cell 0 gets its wall back; then, while a
-    // level runs and no two-machine game is linked, the arrows move green
-    // and W A S D (in either case) red. The keys of a two-machine game are
-    // direct play's.
+    // A key press: cell 0 gets its wall back first. In one-keyboard play,
+    // while a level runs, the arrows move green and W A S D (in either case)
+    // red. In a linked game only the arrows act, on this machine's creature
+    // (the host's green, the joiner's red), while a level runs and the
+    // countdown has ended; each move is told to the other machine.
     void keyPressed(const QString& key);
     // One move of player p in direction f, by the rules of a key press; a
     // goal is reported, not entered, and not yet handled.
@@ -179,6 +193,20 @@ public:
     // Ends a running game and unlinks; false (and nothing) when none runs.
     bool endGame();
 
+    // ---- Two machines.
+
+    // One tick of the countdown: the first loads the next level of the
+    // series, the last lets the keys act and ends the count. Returns the
+    // tick's number, 1 to kCountdownTicks.
+    int countdownTicked();
+    // The link has ended: unlinked, the keys off, no count running. The
+    // board and the scores stay.
+    void unlink();
+    // A message of the other machine, read on this machine, whose creature
+    // is `own`'s. Nothing while unlinked, and nothing for a message that
+    // names a cell off the inner board.
+    void applyPeerMessage(Player own, const net::MoveMessage& message);
+
 private:
     int drawCell() const;
     bool shows(int i, CellKind kind) const { return isCell(i) && cell(i) == kind; }
@@ -191,6 +219,10 @@ private:
     void drawLevel(const LevelData& level);
     void loadNumberedLevel(const fw::FolderItem& folder, bool seriesDots);
     void scoreAndStop(Player p);
+    void networkKeyPressed(Facing f);
+    void networkMove(Player p, Facing f);
+    void tellPeer(Player sender, const net::MoveMessage& message);
+    void drawCreature(Player p, int cell, int directionCode);
 
     Random random_;
     Observer* observer_ = nullptr;
@@ -206,6 +238,7 @@ private:
     NetworkRole networkRole_ = NetworkRole::None;
     bool linked_ = false;
     bool networkKeysLive_ = false;
+    int countdownTick_ = 0;
     bool showingLevel_ = false;
     std::optional<LevelTitle> levelTitle_;
     Result result_ = Result::None;

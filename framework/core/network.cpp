@@ -4,6 +4,15 @@
 
 namespace fw {
 
+namespace {
+std::function<NetworkInterface()>& handlerSlot() {
+    static std::function<NetworkInterface()> h;
+    return h;
+}
+}  // namespace
+
+void setNetworkInterfaceHandler(std::function<NetworkInterface()> handler) { handlerSlot() = std::move(handler); }
+
 QString defaultIPAddress(const std::vector<InterfaceFacts>& interfaces) {
     for (const InterfaceFacts& i : interfaces) {
         if (!i.up || !i.running || i.loopback) continue;
@@ -15,6 +24,7 @@ QString defaultIPAddress(const std::vector<InterfaceFacts>& interfaces) {
 }
 
 NetworkInterface GetNetworkInterface() {
+    if (handlerSlot()) return handlerSlot()();
     std::vector<InterfaceFacts> facts;
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         InterfaceFacts f;

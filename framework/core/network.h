@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -17,6 +18,8 @@ struct NetworkInterface {
 // is up, running and not the loopback, with an IPv4 address that is not
 // link-local; its first such address. Without one, the loopback 127.0.0.1.
 NetworkInterface GetNetworkInterface();
+// Replaces the query (tests); nullptr restores it.
+void setNetworkInterfaceHandler(std::function<NetworkInterface()> handler);
 
 // What the choice looks at of each interface, in the machine's order.
 struct InterfaceFacts {

@@ -15,13 +15,14 @@ Timer::Timer(QObject* owner) : QObject(owner) {
 
 void Timer::setMode(int mode) {
     if (mode != ModeSingle && mode != ModeMultiple) mode = ModeOff;
+    if (mode == ModeMultiple && mode_ == ModeMultiple && timer_.isActive()) return;
     mode_ = mode;
     if (mode == ModeOff) {
         timer_.stop();
         return;
     }
     timer_.setSingleShot(mode == ModeSingle);
-    timer_.start(std::max(0, period_));  // start() restarts a running timer
+    timer_.start(std::max(0, period_));  // start() restarts a timer in mode 1
 }
 
 void Timer::setPeriod(int milliseconds) { period_ = milliseconds; }

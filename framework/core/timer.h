@@ -20,7 +20,8 @@ public:
     static constexpr int ModeMultiple = 2;
 
     int Mode() const { return mode_; }
-    // Setting 1 or 2 (re)starts the period from now; 0 stops at once.
+    // Setting 1 (re)starts the period from now; setting 2 starts it unless
+    // the timer already runs in mode 2, which keeps its period; 0 stops at once.
     void setMode(int mode);
     int Period() const { return period_; }
     // A new period takes effect at the next start.

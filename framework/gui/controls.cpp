@@ -5,8 +5,10 @@
 #include "core/text.h"
 #include "dialogs.h"
 #include "sound.h"
+#include "window.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,6 +141,11 @@ void BevelButton::setCaption(const QString& caption) {
     caption_ = caption;
     update();
 }
+void BevelButton::setTextFont(int size, bool bold) {
+    captionSize_ = size;
+    captionBold_ = bold;
+    update();
+}
 void BevelButton::setValue(bool pressed) {
     if (pressed == value_) return;
     value_ = pressed;
@@ -147,6 +154,7 @@ void BevelButton::setValue(bool pressed) {
 
 void BevelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!isEnabled()) p.setOpacity(0.4);
     if (icon_) {
         const QImage& face = icon_->drawn();
         p.drawImage((width() - face.width()) / 2, (height() - face.height()) / 2, face);
@@ -154,7 +162,7 @@ void BevelButton::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), QColor(200, 200, 200));
     }
     if (!caption_.isEmpty()) {
-        p.setFont(systemFont(12));
+        p.setFont(systemFont(captionSize_, captionBold_));
         p.setPen(Qt::black);
         p.drawText(rect(), Qt::AlignCenter, caption_);
     }
@@ -278,6 +286,7 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
     }
     QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
     inner->setFocusPolicy(Qt::StrongFocus);
+    inner->installEventFilter(this);
     setFocusProxy(inner);
     setTextFont(12);
 }
@@ -374,6 +383,17 @@ void EditField::setTextFont(int size) {
     if (line_) line_->setFont(systemFont(size));
     if (multi_) multi_->setFont(systemFont(size));
 }
+bool EditField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !KeyDown) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    const QString text = keyText(key->key(), key->text());
+    if (text.isEmpty()) return false;
+    bool consumed = false;
+    dispatch([&] { consumed = KeyDown(text); });
+    return consumed;
+}
+
 void EditField::resizeEvent(QResizeEvent*) {
     if (line_) line_->setGeometry(rect());
     if (multi_) multi_->setGeometry(rect());

@@ -136,6 +136,8 @@ public:
     void setIcon(PicturePtr icon);
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
+    // The caption's "System" size and weight (12 point plain unless set).
+    void setTextFont(int size, bool bold);
     // The pressed state that the program sets (a tool that is chosen, say);
     // a click does not change it. Drawn pushed in.
     bool Value() const { return value_; }
@@ -150,6 +152,8 @@ protected:
 private:
     PicturePtr icon_;
     QString caption_;
+    int captionSize_ = 12;
+    bool captionBold_ = false;
     bool down_ = false;
     bool value_ = false;
 };
@@ -230,6 +234,9 @@ public:
     void setReadOnly(bool readOnly);
     void setBorder(bool border);
     void setTextFont(int size);
+    // A key pressed in the field, as the window's key handler gets it;
+    // returning True consumes the key, False lets the field take it.
+    std::function<bool(const QString& key)> KeyDown;
 
     // The Edit menu's commands on this field: whether it can do one now
     // (Cut and Copy need a selection and no masked text, Undo an edit to
@@ -241,6 +248,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class FieldValidator;

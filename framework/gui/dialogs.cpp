@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -30,6 +32,28 @@ FolderItem& dialogFolderSlot() {
     static FolderItem folder;
     return folder;
 }
+
+// The modal boxes and dialogs open now, and what waits for them to return.
+int modalDepth = 0;
+std::vector<std::function<void()>>& afterModal() {
+    static std::vector<std::function<void()>> pending;
+    return pending;
+}
+
+// Counts one modal box or dialog (shown or replaced by a test's handler)
+// while it is open.
+class ModalScope {
+public:
+    ModalScope() { ++modalDepth; }
+    ~ModalScope() {
+        if (--modalDepth > 0) return;
+        auto pending = std::exchange(afterModal(), {});
+        for (auto& action : pending) action();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
 }  // namespace
 
 QWidget* dialogOwner() {
@@ -48,12 +72,20 @@ FolderItem dialogFolder() {
 }
 void setDialogFolder(const FolderItem& folder) { dialogFolderSlot() = folder; }
 
+void whenNoModalOpen(std::function<void()> action) {
+    if (modalDepth == 0)
+        action();
+    else
+        afterModal().push_back(std::move(action));
+}
+
 void setSaveDialogHandler(std::function<FolderItem(const QString&, const QString&)> h) { saveSlot() = std::move(h); }
 void setMsgBoxHandler(std::function<void(const QString&)> h) { msgBoxSlot() = std::move(h); }
 void setBeepHandler(std::function<void()> h) { beepSlot() = std::move(h); }
 void setOpenDialogHandler(std::function<FolderItem(const QString&)> h) { openSlot() = std::move(h); }
 
 void MsgBox(const QString& text) {
+    const ModalScope modal;
     if (msgBoxSlot()) {
         msgBoxSlot()(text);
         return;
@@ -75,6 +107,7 @@ void Beep() {
 }
 
 FolderItem GetOpenFolderItem(const QString& filter) {
+    const ModalScope modal;
     if (openSlot()) return openSlot()(filter);
     // Mac type codes have no meaning here: every filter accepts every file.
     const QString path = QFileDialog::getOpenFileName(dialogOwner(), QString(), dialogFolder().nativePath());
@@ -83,6 +116,7 @@ FolderItem GetOpenFolderItem(const QString& filter) {
 }
 
 FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder) {
+    const ModalScope modal;
     if (saveSlot()) return saveSlot()(filter, defaultName);
     const QString start = folder.Directory() ? folder.nativePath() : dialogFolder().nativePath();
     const QString path = QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(start).filePath(defaultName));

@@ -35,6 +35,10 @@ FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, 
 FolderItem dialogFolder();
 void setDialogFolder(const FolderItem& folder);
 
+// Runs `action` now when no modal box or dialog of these is open, else
+// once the last of them has returned.
+void whenNoModalOpen(std::function<void()> action);
+
 void setMsgBoxHandler(std::function<void(const QString&)> handler);    // nullptr restores
 void setBeepHandler(std::function<void()> handler);                    // nullptr restores
 void setOpenDialogHandler(std::function<FolderItem(const QString&)> handler);  // nullptr restores

@@ -2,12 +2,14 @@
 
 #include "core/errors.h"
 #include "core/windowpart.h"
+#include "dialogs.h"
 #include "menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -25,6 +27,10 @@ std::vector<Window*>& openList() {
     static std::vector<Window*> l;
     return l;
 }
+// A title as the window shows it: Qt would take "[*]" for its mark of a
+// modified document; doubled, it shows as written.
+QString shownTitle(QString title) { return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
 }  // namespace
 
 Window* registeredWindow(std::type_index type) {
@@ -89,7 +95,7 @@ void Window::construct() {
 
 void Window::applySettings(const WindowSettings& s) {
     settings_ = s;
-    setWindowTitle(s.title);
+    setWindowTitle(shownTitle(s.title));
     const Qt::WindowType kind = s.frame == 8 ? Qt::Dialog : s.frame == 3 ? Qt::Tool : Qt::Window;
     Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (s.closeButton) flags |= Qt::WindowCloseButtonHint;
@@ -105,6 +111,17 @@ void Window::applySettings(const WindowSettings& s) {
         p.setColor(QPalette::Window, s.backColor);
         content_->setPalette(p);
     }
+    applySize();
+    if (s.placement == 2) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect r = screen->availableGeometry();
+            move(r.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+}
+
+void Window::applySize() {
+    const WindowSettings& s = settings_;
     const int top = qmenu_ ? qmenu_->sizeHint().height() : 0;
     content_->setGeometry(0, top, s.width, s.height);
     if (s.resizeable) {
@@ -114,12 +131,21 @@ void Window::applySettings(const WindowSettings& s) {
     } else {
         setFixedSize(s.width, s.height + top);
     }
-    if (s.placement == 2) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect r = screen->availableGeometry();
-            move(r.center() - QPoint(width() / 2, height() / 2));
-        }
-    }
+}
+
+void Window::setWidth(int width) {
+    settings_.width = width;
+    applySize();
+}
+
+void Window::setHeight(int height) {
+    settings_.height = height;
+    applySize();
+}
+
+void Window::setTitle(const QString& title) {
+    settings_.title = title;
+    setWindowTitle(shownTitle(title));
 }
 
 void Window::setMenuBar(MenuBar* bar) {
@@ -166,7 +192,9 @@ void Window::Close() {
     if (*closed_) return;
     shutDown();
     hide();
-    deleteLater();
+    whenNoModalOpen([self = QPointer<Window>(this)] {
+        if (self) self->deleteLater();
+    });
 }
 
 void Window::shutDown() {

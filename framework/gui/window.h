@@ -47,8 +47,14 @@ public:
 
     int Width() const { return settings_.width; }
     int Height() const { return settings_.height; }
+    // The content area's size, changed by the program (also of a window
+    // that the user cannot resize); the top-left corner stays.
+    void setWidth(int width);
+    void setHeight(int height);
     int Frame() const { return settings_.frame; }
     QString Title() const { return settings_.title; }
+    // Shown as written (also a "[*]" in it).
+    void setTitle(const QString& title);
     QColor BackColor() const { return settings_.backColor; }
     bool HasBackColor() const { return settings_.hasBackColor; }
     const WindowSettings& settings() const { return settings_; }
@@ -65,7 +71,10 @@ public:
 
     // Brings the window forward.
     void Show();
-    // Ends the instance; the next use of the accessor makes a new one.
+    // Ends the instance; the next use of the accessor makes a new one. A
+    // window closed while a modal box is open (by a timer or a socket, say)
+    // is hidden and stopped at once and deleted once the box has returned,
+    // so that the handler that opened the box returns into a live object.
     void Close();
     bool isClosed() const { return *closed_; }
 
@@ -113,6 +122,7 @@ private:
     void addControl(QObject* control, const QString& name, int index);
     void shutDown();
     void placeContent(int left, int top);
+    void applySize();
     QPoint defaultPlacement() const;
     bool pressStandardButton(const QString& key);
 

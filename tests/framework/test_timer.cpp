@@ -115,6 +115,28 @@ TEST_F(TimerTest, SettingTheModeAgainRestartsThePeriod) {
     EXPECT_EQ(ticksWhileRestarting, 0);
 }
 
+TEST_F(TimerTest, SettingARunningRepeatingTimerToTwoAgainKeepsItsPeriod) {
+    // `timer` (400 ms, mode 2) is set to 2 again every 50 ms until it ticks:
+    // were its period restarted, it would never tick.
+    Timer timer, restarter;
+    timer.setPeriod(400);
+    restarter.setPeriod(50);
+    int ticks = 0, restarts = 0, restartsBeforeTick = 0;
+    timer.Action = [&] {
+        if (++ticks == 1) restartsBeforeTick = restarts;
+        timer.setMode(Timer::ModeOff);
+    };
+    restarter.Action = [&] {
+        timer.setMode(Timer::ModeMultiple);
+        ++restarts;
+    };
+    timer.setMode(Timer::ModeMultiple);
+    restarter.setMode(Timer::ModeMultiple);
+    ASSERT_TRUE(waitFor([&] { return ticks == 1; }));
+    restarter.setMode(Timer::ModeOff);
+    EXPECT_GE(restartsBeforeTick, 1);
+}
+
 TEST_F(TimerTest, ActionMayStartASingleTimerAgain) {
     Timer timer;
     timer.setPeriod(kPeriod);

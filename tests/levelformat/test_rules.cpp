@@ -27,7 +27,9 @@ struct Recorder : Board::Observer {
     void onSound() override { ++sounds; }
     void onLevelStarted() override { ++starts; }
     void onLevelStopped() override { ++stops; }
-    void onTwoMachineLevelWon(Player p) override { levelsWon.push_back(p); }
+    void onMessageToPeer(Player p, const pelgrove::net::MoveMessage& m) override {
+        if (m.kind == pelgrove::net::MoveKind::levelWon) levelsWon.push_back(p);
+    }
     void onCountdownRestart() override { ++countdowns; }
 };
 

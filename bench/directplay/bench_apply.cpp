@@ -1,0 +1,108 @@
+// The other machine's messages applied: a game's stream cut into whole
+// messages by a MoveReader and applied to the board model alone, and to the
+// board window, which draws the changed cells after each read of a TCP
+// segment's size.
+#include "board/boardwindow.h"
+#include "board/level/board.h"
+#include "core/folderitem.h"
+#include "core/random.h"
+#include "core/text.h"
+#include "gui/sound.h"
+#include "shell/app.h"
+#include "shell/program.h"
+#include "game_folder.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+using namespace pelgrove;
+
+namespace {
+
+// What a board tells the other machine.
+struct Recorder : board::Board::Observer {
+    std::string stream;
+    int messages = 0;
+    void onMessageToPeer(board::Player, const net::MoveMessage& m) override {
+        net::appendMessage(stream, m);
+        ++messages;
+    }
+};
+
+// One machine of a linked game with level 1 running and its keys acting.
+void link(board::Board& b, board::NetworkRole role) {
+    b.setNetworkRole(role);
+    b.setLinked(true);
+    b.setMode(board::GameMode::TwoMachines);
+    b.startSeries();
+    for (int t = 0; t < board::kCountdownTicks; ++t) b.countdownTicked();
+    b.setMode(board::GameMode::None);  // the goal ends nothing: the walk goes on
+}
+
+// The host's stream of 20000 random key presses: mostly steps, with the
+// level's dots and bumps among them.
+const Recorder& hostGame() {
+    static const Recorder game = [] {
+        std::mt19937 gen(1);
+        board::Board host([&] { return std::uniform_real_distribution<double>()(gen); });
+        Recorder r;
+        host.setObserver(&r);
+        link(host, board::NetworkRole::Host);
+        for (int k = 0; k < 20000; ++k) host.keyPressed(fw::Chr(28 + static_cast<int>(gen() % 4)));
+        host.setObserver(nullptr);
+        return r;
+    }();
+    return game;
+}
+
+void feed(board::Board& b, std::string_view stream, std::size_t piece, void (*afterRead)()) {
+    net::MoveReader reader;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        reader.feed(stream.substr(at, piece),
+                    [&](const net::MoveMessage& m) { b.applyPeerMessage(board::Player::Red, m); });
+        if (afterRead) afterRead();
+    }
+}
+
+void BM_ApplyToBoard(benchmark::State& state) {
+    const Recorder& game = hostGame();
+    board::Board joiner([] { return 0.0; });
+    link(joiner, board::NetworkRole::Joiner);
+    for (auto _ : state) feed(joiner, game.stream, game.stream.size(), nullptr);
+    state.SetItemsProcessed(state.iterations() * game.messages);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(game.stream.size()));
+}
+BENCHMARK(BM_ApplyToBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyToWindow(benchmark::State& state) {
+    const Recorder& game = hostGame();
+    BoardWindow& w = BoardWindow::instance();
+    link(w.board(), board::NetworkRole::Joiner);
+    QCoreApplication::processEvents();
+    for (auto _ : state) feed(w.board(), game.stream, 1460, [] { QCoreApplication::processEvents(); });
+    state.SetItemsProcessed(state.iterations() * game.messages);
+    w.board().setLinked(false);
+}
+BENCHMARK(BM_ApplyToWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fw::Sound::setAudioEnabled(false);
+    // Rows of walls with gaps, for bumps among the steps.
+    bench::GameFolder folder([](int i) { return board::row(i) % 4 == 2 && board::column(i) % 5 != 2; });
+
+    program().initFileTypes();
+    program().newAppInstance();
+    BoardWindow::instance().show();
+    QCoreApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    program().finalise();
+    return 0;
+}

@@ -1,0 +1,7 @@
+# The lobby window: the server's lists into its two list boxes, and a chat
+# line appended to a full transcript (Google Benchmark, offscreen).
+pelgrove_bench(bench_lobbywindow ${CMAKE_CURRENT_LIST_DIR}/bench_lobbywindow.cpp)
+target_link_libraries(bench_lobbywindow PRIVATE pelgrove_game benchmark::benchmark)
+if(TARGET pelgrove_resources)
+  target_link_libraries(bench_lobbywindow PRIVATE pelgrove_resources)
+endif()

@@ -1,0 +1,159 @@
+// The lobby window's commands from the server, its user and game lists, and
+// the user list's selection, from which private messages are addressed.
+#include "lobbywindow.h"
+
+#include "core/text.h"
+#include "lobby/privatemessagewindow.h"
+#include "lobby/protocol/commands.h"
+#include "lobby/receivedmessagewindow.h"
+
+#include <algorithm>
+
+namespace pelgrove {
+
+namespace cmd = protocol::cmd;
+
+namespace {
+
+// The fields of `text` split on `separator`, as CountFields and NthField
+// count them (an empty text has none), in one pass.
+QStringList fieldsOf(const QString& text, QChar separator) {
+    return text.isEmpty() ? QStringList() : text.split(separator);
+}
+
+QString tab() { return QString(QChar(protocol::kFieldSeparator)); }
+
+}  // namespace
+
+QString commandText(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void LobbyWindow::onCommand(const QString& command, const QString& data) {
+    const auto is = [&command](std::string_view name) { return command == commandText(name); };
+    if (is(cmd::welcome)) {
+        myId = fw::toInteger(fw::Val(data));
+        socket->sendCommand(commandText(cmd::hello), cutToBytes(nicknameField->Text(), protocol::kMaxNicknameBytes));
+    } else if (is(cmd::userList)) {
+        setUserList(data);
+    } else if (is(cmd::gameList)) {
+        setGameList(data);
+    } else if (is(cmd::chat)) {
+        addTextToChat(data, chatColor());
+    } else if (is(cmd::userLeft)) {
+        const int id = fw::toInteger(fw::Val(data));
+        addTextToChat("<< " + userName(id) + " has left>>", arrivalColor());
+        removeUser(id);
+    } else if (is(cmd::userIn)) {
+        const QString nickname = fw::NthField(data, tab(), 1);
+        appendUser(nickname, fw::NthField(data, tab(), 2));
+        addTextToChat("<< " + nickname + " has joined>>", arrivalColor());
+    } else if (is(cmd::privateMessage)) {
+        const QString separator(QChar(protocol::kPrivateSeparator));
+        showPrivateMessage(fw::toInteger(fw::Val(fw::NthField(data, separator, 1))), fw::NthField(data, separator, 2));
+    } else if (is(cmd::newGameListed)) {
+        addGame(data);
+    } else if (is(cmd::deleteGame)) {
+        removeGame(data);
+    }
+    // Any other command is ignored.
+}
+
+// ---- The user list
+
+void LobbyWindow::appendUser(const QString& nickname, const QString& id) {
+    if (userList->ListCount() >= kMaxUserRows) userList->RemoveRow(0);
+    userList->AddRow(shownText(nickname));
+    userList->setCell(userList->ListCount() - 1, 1, shownText(id));
+}
+
+void LobbyWindow::setUserList(const QString& data) {
+    userList->DeleteAllRows();
+    const QStringList lines = fieldsOf(data, QChar(protocol::kLineSeparator));
+    // Only the last kMaxUserRows lines would stay.
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i)
+        appendUser(fw::NthField(lines[i], tab(), 1), fw::NthField(lines[i], tab(), 2));
+}
+
+void LobbyWindow::removeUser(int id) {
+    const QString idText = fw::Str(id);
+    for (int row = 0; row < userList->ListCount(); ++row) {
+        if (userList->Cell(row, 1) == idText) {
+            userList->RemoveRow(row);
+            return;
+        }
+    }
+}
+
+QString LobbyWindow::userName(int id) const {
+    const QString idText = fw::Str(id);
+    for (int row = 0; row < userList->ListCount(); ++row)
+        if (userList->Cell(row, 1) == idText) return userList->Cell(row, 0);
+    return {};
+}
+
+// ---- The game list
+
+void LobbyWindow::addGame(const QString& row) {
+    if (gameList->ListCount() >= kMaxGameRows) gameList->RemoveRow(0);
+    gameList->AddRow(shownText(row));
+}
+
+void LobbyWindow::removeGame(const QString& row) {
+    const QString shown = shownText(row);
+    for (int i = 0; i < gameList->ListCount(); ++i) {
+        if (gameList->List(i) == shown) {
+            gameList->RemoveRow(i);
+            return;
+        }
+    }
+}
+
+void LobbyWindow::setGameList(const QString& data) {
+    gameList->DeleteAllRows();
+    const QStringList fields = fieldsOf(data, QChar(protocol::kLineSeparator));
+    // The first field is the list's heading, not a game.
+    for (qsizetype i = std::max<qsizetype>(1, fields.size() - kMaxGameRows); i < fields.size(); ++i)
+        addGame(fields[i]);
+}
+
+// ---- The selected user and private messages
+
+void LobbyWindow::onUserSelection() {
+    const int row = userList->ListIndex();
+    const bool selected = row >= 0;
+    selectedUserId->setText(selected ? userList->Cell(row, 1) : QString());
+    infoButton->setEnabled(selected);
+    messageButton->setEnabled(selected);
+    kickButton->setEnabled(selected);
+}
+
+void LobbyWindow::onUserDoubleClick() {
+    const int row = userList->ListIndex();
+    if (row < 0) return;
+    PrivateMessageWindow& compose = PrivateMessageWindow::instance();
+    compose.targetId = fw::toInteger(fw::Val(userList->Cell(row, 1)));
+    compose.setTitle("Private Message To " + userList->Text());
+    compose.Show();
+}
+
+void LobbyWindow::onMessageButton() {
+    if (selectedUserId->Text().isEmpty()) return;
+    const int id = fw::toInteger(fw::Val(selectedUserId->Text()));
+    PrivateMessageWindow& compose = PrivateMessageWindow::instance();
+    compose.targetId = id;
+    compose.setTitle("Private Message To " + userName(id));
+    compose.Show();
+}
+
+void LobbyWindow::showPrivateMessage(int id, const QString& text) {
+    ReceivedMessageWindow& received = ReceivedMessageWindow::instance();
+    const QString name = userName(id);
+    received.setTitle("Private message from " + name);
+    received.senderName->setText(name);
+    received.senderId->setText(fw::Str(id));
+    received.messageField->setText(shownText(text));
+    received.Show();
+}
+
+}  // namespace pelgrove

@@ -1,0 +1,176 @@
+#pragma once
+// The lobby window ("KesmNET"): Pelgrove's client of the online lobby. It
+// holds the one connection to the lobby server (a FrameSocket) and shows the
+// chat transcript, the chat line, the users online and the public games,
+// with the Start Game group for hosting a game on the board window's host
+// socket and Join for joining one on its join socket. Private messages open
+// their own windows (PrivateMessageWindow, ReceivedMessageWindow).
+//
+// The window refuses every close request, also the one that comes with
+// quitting, until it closes itself one second after Log out or after a
+// direct game was connected (closeTimer). Everything that comes from the
+// server is shown as plain text; the transcript and the lists keep a bounded
+// number of lines, the oldest going first.
+//
+// Areas: the chat area (left of x = 460, above y = 220) always; the games
+// area below it while the triangle is expanded (height 435); the Start Game
+// group right of it after Host (width 900), until Cancel.
+
+#include "core/timer.h"
+#include "gui/disclosuretriangle.h"
+#include "gui/groupbox.h"
+#include "gui/listbox.h"
+#include "gui/styledtextfield.h"
+#include "gui/window.h"
+#include "lobby/client/framesocket.h"
+#include "lobby/protocol/limits.h"
+
+#include <string_view>
+
+namespace pelgrove {
+
+class LobbyWindow : public fw::Window {
+public:
+    // The open lobby window, or a new one (shown at once, not connected).
+    static LobbyWindow& instance();
+    // The open lobby window or nullptr; never makes one.
+    static LobbyWindow* openWindow();
+    // Whether a lobby window is open and visible; never makes one.
+    static bool isVisibleNow();
+    // Links the lobby into the program: the multiplayer dialog's Login, and
+    // the board window's question whether the lobby is visible and its
+    // hand-off once a direct game is connected.
+    static void registerLinks();
+
+    // Enters the lobby as `nickname`: an empty one is refused with a message
+    // box and makes no window; otherwise the lobby window (the open one or a
+    // new one) takes the nickname and connects. True when the lobby was
+    // entered. Login does this, then closes the dialog and shows the lobby.
+    static bool login(const QString& nickname);
+
+    // The window's sizes: without and with the Start Game group, without
+    // and with the games area.
+    static constexpr int kNarrowWidth = 460, kWideWidth = 900;
+    static constexpr int kShortHeight = 220, kTallHeight = 435;
+
+    // Bounds of what the window keeps.
+    static constexpr int kMaxTranscriptLines = 5000;
+    static constexpr int kMaxGameRows = 5000;
+    static constexpr int kMaxUserRows = static_cast<int>(protocol::kMaxClientsCeiling);
+    // A text from the server longer than this is cut before it is shown.
+    static constexpr int kMaxShownText = 4096;
+
+    // Colours of the transcript.
+    static QColor chatColor() { return fw::RGB(0, 0, 0); }
+    static QColor arrivalColor() { return fw::RGB(255, 0, 0); }  // joined and left
+    static QColor statusColor() { return fw::RGB(60, 180, 35); }
+
+    // The id the server gave this client ("welcome"); 0 until then.
+    int myId = 0;
+    // The window may close: set only right before it closes itself.
+    bool mayClose = false;
+
+    // The controls, in creation order.
+    fw::GroupBox* startGameGroup = nullptr;
+    fw::EditField* serverAddressField = nullptr;  // hidden: the lobby server's host
+    fw::EditField* serverPortField = nullptr;     // hidden: its port
+    fw::EditField* nicknameField = nullptr;       // hidden: the nickname sent in "Hello"
+    fw::StyledTextField* transcript = nullptr;
+    fw::ListBox* userList = nullptr;  // column 0 the nickname, column 1 (not shown) the id
+    fw::EditField* chatField = nullptr;
+    fw::PushButton* connectButton = nullptr;  // hidden, below the window
+    FrameSocket* socket = nullptr;
+    fw::StaticText* titleLabel = nullptr;
+    fw::StaticText* publicGamesLabel = nullptr;
+    fw::DisclosureTriangle* gamesTriangle = nullptr;
+    fw::EditField* gameNameField = nullptr;
+    fw::ListBox* gameList = nullptr;
+    fw::StaticText* gameNameLabel = nullptr;
+    fw::PushButton* startButton = nullptr;
+    fw::PushButton* joinButton = nullptr;
+    fw::StaticText* selectedUserId = nullptr;  // hidden: the id of the selected user
+    fw::BevelButton* messageButton = nullptr;
+    fw::BevelButton* kickButton = nullptr;
+    fw::BevelButton* infoButton = nullptr;
+    fw::PushButton* hostButton = nullptr;
+    fw::PushButton* cancelButton = nullptr;
+    fw::StaticText* selectedGame = nullptr;  // hidden: the text of the selected game row
+    fw::PushButton* closeServerButton = nullptr;
+    fw::StaticText* spareLabel = nullptr;  // hidden, read by nothing
+    fw::Timer* closeTimer = nullptr;
+    fw::BevelButton* logOutButton = nullptr;
+    fw::StaticText* joinHostLabel = nullptr;
+    fw::Separator* startGameSeparator = nullptr;
+
+    // The connection and the chat.
+    void connectToServer();
+    virtual void onConnectButton();
+    virtual void onSocketError();
+    virtual bool onChatKey(const QString& key);
+    // Appends Chr(13) and `text` to the transcript in `colour`, not bold.
+    void addTextToChat(const QString& text, const QColor& colour);
+    virtual void onGamesTriangle();
+    virtual void onCloseTimer();
+    bool CancelClose(bool appQuitting) override;
+
+    // The commands from the server and the two lists.
+    virtual void onCommand(const QString& command, const QString& data);
+    void setUserList(const QString& data);
+    void removeUser(int id);
+    // The nickname of the first user row with this id, "" when none.
+    QString userName(int id) const;
+    void addGame(const QString& row);
+    void removeGame(const QString& row);
+    void setGameList(const QString& data);
+
+    // Hosting and joining.
+    virtual void onHost();
+    virtual void onCancel();
+    virtual void onStart();
+    virtual void onCloseServer();
+    virtual void onLogOut();
+    virtual void onJoin();
+    virtual void onGameDoubleClick();
+    virtual void onGameSelection();
+    // Withdraws the game this machine announced, when the list holds it.
+    void withdrawGame();
+
+    // Private messages.
+    virtual void onUserSelection();
+    virtual void onUserDoubleClick();
+    virtual void onMessageButton();
+    void showPrivateMessage(int id, const QString& text);
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    void onOpen() override;
+
+private:
+    fw::StaticText* label(const QString& name, const QString& text, int left, int top, int width, int size,
+                          bool bold = false);
+    fw::PushButton* button(const QString& name, const QString& caption, int left, int top, int width,
+                           void (LobbyWindow::*handler)());
+    fw::BevelButton* iconButton(const QString& name, int left, fw::PicturePtr icon);
+    fw::EditField* hiddenField(const QString& name, const QString& text, int left, int width);
+    // A status line: at the end, in the status colour, bold unless `keepBold`.
+    void addStatusLine(const QString& text, bool keepBold = false);
+    void appendUser(const QString& nickname, const QString& id);
+    void joinGame(const QString& host, bool boldLine);
+};
+
+// What a game row says: the game's name, the gap and the host's address
+// ("My Game", 17 spaces, "-", "192.168.1.20"), and the address read back
+// (field 2 of the row split on "-").
+QString gameRow(const QString& gameName, const QString& hostAddress);
+QString gameRowHost(const QString& row);
+
+// A text from the server as the window shows it: cut to kMaxShownText.
+QString shownText(const QString& text);
+// The longest head of `text` whose UTF-8 form takes at most `bytes` bytes,
+// cut between characters: what the server would keep of a text it cuts.
+QString cutToBytes(const QString& text, std::size_t bytes);
+// A command name of lobby/protocol/commands.h as text.
+QString commandText(std::string_view name);
+
+}  // namespace pelgrove

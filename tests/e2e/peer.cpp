@@ -1,0 +1,169 @@
+// One machine of a two-machine game, for the end-to-end tests: Pelgrove's
+// own start-up (the board window as the default window, the multiplayer
+// dialog as the status log's view), steered by lines on stdin and telling
+// what happened on stdout. Audio is off; the program folder is argv[1].
+//
+// Commands, one a line:
+//   periods <countdown> <reset>   the two timers' periods in ms
+//   create                        Multiplayer, then the dialog's Create, on a free
+//                                 port; tells "listening" with port=<n>
+//   join <port>                   Multiplayer, then the dialog's Join to
+//                                 127.0.0.1 (typed) on that port
+//   key left|right|up|down        a real key press on the board window
+//   click endgame|newgame|multiplayer   a real click on that button
+//   place <x> <y>                 moves the board window (for screenshots)
+//   state                         tells the state
+//   quit
+// Reports, one a line, tab-separated: the event (the command's name, or
+// connected, data, error, tick, reset for the board's socket and timer
+// events, after their handler has run), then key=value fields:
+//   running live linked green red score level countdown result dialog status board
+// where board is one character per cell (see tests/board/boardtext.h),
+// dialog "open" or "closed", and status the open dialog's status lines
+// joined by "|".
+#include "board/boardwindow.h"
+#include "boardtext.h"
+#include "core/folderitem.h"
+#include "gui/application.h"
+#include "gui/controls.h"
+#include "gui/sound.h"
+#include "lobby/multiplayerdialog.h"
+#include "shell/app.h"
+#include "shell/program.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace pelgrove;
+
+namespace {
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+void report(const std::string& event) {
+    BoardWindow& w = BoardWindow::instance();
+    const board::Board& b = w.board();
+    MultiplayerDialog* dialog = MultiplayerDialog::openWindow();
+    const std::string status = dialog ? text(dialog->statusArea->Text().replace(QChar(13), QChar('|'))) : "";
+    std::string cells;
+    for (int i = 0; i < board::kCells; ++i) cells += testboard::cellChar(b.cell(i));
+    std::cout << event << "\trunning=" << b.levelRunning() << "\tlive=" << b.networkKeysLive()
+              << "\tlinked=" << b.linked() << "\tgreen=" << b.greenCell() << "\tred=" << b.redCell()
+              << "\tscore=" << b.greenScore() << ":" << b.redScore() << "\tlevel=" << b.levelNumber()
+              << "\tcountdown=" << (w.countdownLabel->isVisible() ? text(w.countdownLabel->Text()) : "-")
+              << "\tresult=" << text(w.resultLabel->Text()) << "\tdialog=" << (dialog ? "open" : "closed")
+              << "\tstatus=" << status << "\tboard=" << cells
+              << std::endl;
+}
+
+// Runs the handler, then tells the event.
+void reportAfter(std::function<void()>& handler, const std::string& event) {
+    handler = [inner = handler, event] {
+        inner();
+        report(event);
+    };
+}
+
+void click(fw::PushButton* button) { QTest::mouseClick(button->findChild<QPushButton*>(), Qt::LeftButton); }
+
+void command(const std::string& line) {
+    BoardWindow& w = BoardWindow::instance();
+    std::istringstream in(line);
+    std::string name, arg;
+    in >> name >> arg;
+    if (name == "periods") {
+        int reset = 0;
+        in >> reset;
+        w.countdownTimer->setPeriod(std::stoi(arg));
+        w.joinResetTimer->setPeriod(reset);
+    } else if (name == "create") {
+        QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
+        w.hostSocket->setPort(0);
+        click(MultiplayerDialog::instance().createButton);
+        std::cout << "listening\tport=" << w.hostSocket->localPort() << "\tstatus="
+                  << text(MultiplayerDialog::instance().statusArea->Text().replace(QChar(13), QChar('|'))) << std::endl;
+        return;
+    } else if (name == "join") {
+        QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
+        w.joinSocket->setPort(std::stoi(arg));
+        MultiplayerDialog& dialog = MultiplayerDialog::instance();
+        auto* address = dialog.addressField->findChild<QLineEdit*>();
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, "127.0.0.1");
+        click(dialog.joinButton);
+    } else if (name == "key") {
+        static const std::map<std::string, Qt::Key> keys = {
+            {"left", Qt::Key_Left}, {"right", Qt::Key_Right}, {"up", Qt::Key_Up}, {"down", Qt::Key_Down}};
+        QTest::keyClick(w.windowHandle(), keys.at(arg));
+    } else if (name == "click") {
+        const std::map<std::string, fw::BevelButton*> buttons = {
+            {"endgame", w.endGameButton}, {"newgame", w.newGameButton}, {"multiplayer", w.multiplayerButton}};
+        QTest::mouseClick(buttons.at(arg), Qt::LeftButton);
+    } else if (name == "place") {
+        int y = 0;
+        in >> y;
+        w.move(std::stoi(arg), y);
+    } else if (name == "quit") {
+        fw::Quit(0);
+        return;
+    }
+    report(name);
+}
+
+// Reads the commands as they come, without blocking the event loop.
+void listenToStdin() {
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &BoardWindow::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+        static std::string pending;
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            fw::Quit(0);
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            command(line);
+        }
+    });
+}
+
+void drive() {
+    BoardWindow& w = BoardWindow::instance();
+    for (fw::TCPSocket* socket : {w.hostSocket, w.joinSocket}) {
+        reportAfter(socket->Connected, "connected");
+        reportAfter(socket->DataAvailable, "data");
+        reportAfter(socket->Error, "error");
+    }
+    reportAfter(w.countdownTimer->Action, "tick");
+    reportAfter(w.joinResetTimer->Action, "reset");
+    listenToStdin();
+    report(QTest::qWaitForWindowActive(&w) ? "ready" : "inactive");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM-FOLDER\n", argv[0]);
+        return 2;
+    }
+    fw::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    fw::Sound::setAudioEnabled(false);
+    MultiplayerDialog::registerLinks();
+    program().setDefaultView(drive);
+    return fw::programMain(argc, argv, "Pelgrove", program());
+}

@@ -1,0 +1,184 @@
+// The lobby window's commands from the server: each one's effect on the
+// user list, the game list, the transcript, the message windows and what the
+// client sends back; and the bounds of the lists.
+#include "lobby_fixture.h"
+
+#include "lobby/receivedmessagewindow.h"
+
+#include <QPlainTextEdit>
+#include <QWindow>
+
+using namespace pelgrove;
+using namespace lobbyui;
+
+namespace {
+
+const QString tab(QChar(9)), cr(QChar(13)), nul(QChar(0));
+
+using LobbyCommandsTest = LobbyFixture;
+
+TEST_F(LobbyCommandsTest, EachCommandChangesWhatItShould) {
+    struct Case {
+        const char* name;
+        std::vector<Frame> before;  // handled first
+        Frame command;
+        QStringList users, games, entries;
+        std::vector<Frame> sent;
+    };
+    const std::vector<Frame> twoUsers = {{"UserList", "anna" + tab + "3" + cr + "bo" + tab + "7"}};
+    const std::vector<Frame> twoGames = {{"gamelist", "Games" + cr + "g1" + cr + "g2"}};
+    const Case cases[] = {
+        {"welcome answers Hello with the nickname", {}, {"welcome", "12"}, {}, {}, {}, {{"Hello", "anna"}}},
+        {"UserList replaces every row", {{"userin", "old" + tab + "1"}}, twoUsers[0],
+         {"anna/3", "bo/7"}, {}, {"255,0,0 << old has joined>>"}, {}},
+        {"UserList line without a tab", {}, {"UserList", "x"}, {"x/"}, {}, {}, {}},
+        {"UserList empty", twoUsers, {"UserList", ""}, {}, {}, {}, {}},
+        {"gamelist drops its first field", {{"Newgame", "old"}}, {"gamelist", "x" + cr + "g1" + cr + "g2"},
+         {}, {"g1", "g2"}, {}, {}},
+        {"gamelist without a line break", twoGames, {"gamelist", "x"}, {}, {}, {}, {}},
+        {"gamelist empty", twoGames, {"gamelist", ""}, {}, {}, {}, {}},
+        {"chat in black, unchanged", {}, {"chat", " bo: welcome "}, {}, {}, {"0,0,0  bo: welcome "}, {}},
+        {"chat with markup stays text", {}, {"chat", "<i>x</i> &lt;"}, {}, {}, {"0,0,0 <i>x</i> &lt;"}, {}},
+        {"userleft names the user, then removes the row", twoUsers, {"userleft", "7"},
+         {"anna/3"}, {}, {"255,0,0 << bo has left>>"}, {}},
+        {"userleft removes only the upper of two rows",
+         {{"UserList", "bo" + tab + "7" + cr + "bob" + tab + "7"}}, {"userleft", "7"},
+         {"bob/7"}, {}, {"255,0,0 << bo has left>>"}, {}},
+        {"userleft reads 007 as 7", twoUsers, {"userleft", "007"}, {"anna/3"}, {}, {"255,0,0 << bo has left>>"}, {}},
+        {"userleft of nobody", twoUsers, {"userleft", "8"}, {"anna/3", "bo/7"}, {}, {"255,0,0 <<  has left>>"}, {}},
+        {"userin appends", twoUsers, {"userin", "cy" + tab + "9"},
+         {"anna/3", "bo/7", "cy/9"}, {}, {"255,0,0 << cy has joined>>"}, {}},
+        {"userin twice", {{"userin", "cy" + tab + "9"}}, {"userin", "cy" + tab + "9"},
+         {"cy/9", "cy/9"}, {}, {"255,0,0 << cy has joined>>", "255,0,0 << cy has joined>>"}, {}},
+        {"userin keeps an id as sent", {}, {"userin", "dee" + tab + "007"}, {"dee/007"}, {}, {"255,0,0 << dee has joined>>"}, {}},
+        {"Newgame appends, also a row already listed", twoGames, {"Newgame", "g1"}, {}, {"g1", "g2", "g1"}, {}, {}},
+        {"deletegame removes the first equal row", {{"gamelist", "h" + cr + "g1" + cr + "g2" + cr + "g1"}},
+         {"deletegame", "g1"}, {}, {"g2", "g1"}, {}, {}},
+        {"deletegame needs every character", twoGames, {"deletegame", "g1 "}, {}, {"g1", "g2"}, {}, {}},
+        {"newgame is not a command from the server", twoGames, {"newgame", "g3"}, {}, {"g1", "g2"}, {}, {}},
+        {"a name in other letter case is not one", twoUsers, {"Chat", "x"}, {"anna/3", "bo/7"}, {}, {}, {}},
+        {"an empty command", twoUsers, {"", ""}, {"anna/3", "bo/7"}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLobby server;
+        LobbyWindow& w = enter(server);
+        for (const Frame& f : c.before) w.onCommand(f.command, f.data);
+        w.onCommand(c.command.command, c.command.data);
+        EXPECT_EQ(users(w), c.users);
+        EXPECT_EQ(rows(w.gameList), c.games);
+        EXPECT_EQ(styledEntries(w), c.entries);
+        EXPECT_EQ(sentSoFar(server, w), c.sent);
+        EXPECT_EQ(ReceivedMessageWindow::openWindow(), nullptr);
+        w.mayClose = true;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LobbyCommandsTest, WelcomeSetsTheIdAndSendsOneHelloEvenWithAnEmptyNickname) {
+    ScriptedLobby server;
+    LobbyWindow& w = enter(server);
+    w.nicknameField->setText("");
+    w.onCommand("welcome", "99");
+    EXPECT_EQ(w.myId, 99);
+    EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"Hello", ""}}));
+    w.nicknameField->setText(QString(100, QChar(0x00C5)));
+    w.onCommand("welcome", "x");
+    EXPECT_EQ(w.myId, 0) << "not a number";
+    EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"Hello", QString(16, QChar(0x00C5))}}))
+        << "the nickname as the server keeps it, cut between characters";
+}
+
+TEST_F(LobbyCommandsTest, PrivateShowsTheMessageFromItsSender) {
+    struct Case {
+        const char* name;
+        QString data;
+        QString title, nickname, id, text;
+    };
+    const Case cases[] = {
+        {"a listed sender", "3" + nul + "hi", "Private message from anna", "anna", "3", "hi"},
+        {"an unknown sender", "5" + nul + "hi", "Private message from ", "", "5", "hi"},
+        {"a text cut at a second NUL", "7" + nul + "a" + nul + "b", "Private message from bo", "bo", "7", "a"},
+        {"no NUL", "7", "Private message from bo", "bo", "7", ""},
+        {"markup is text", "3" + nul + "<b>x</b>" + cr + "line", "Private message from anna", "anna", "3",
+         "<b>x</b>" + cr + "line"},
+        {"a nickname that looks like markup", "8" + nul + "x", "Private message from <i>[*]</i>", "<i>[*]</i>", "8",
+         "x"},
+    };
+    ScriptedLobby server;
+    LobbyWindow& w = enter(server);
+    w.onCommand("UserList", "anna" + tab + "3" + cr + "bo" + tab + "7" + cr + "<i>[*]</i>" + tab + "8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.onCommand("private", c.data);
+        ReceivedMessageWindow* r = ReceivedMessageWindow::openWindow();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->Visible());
+        EXPECT_EQ(r->Title(), c.title);
+        EXPECT_EQ(r->windowHandle()->title(), c.title) << "shown as written";
+        EXPECT_EQ(r->senderName->Text(), c.nickname);
+        EXPECT_EQ(r->senderId->Text(), c.id);
+        EXPECT_EQ(r->messageField->Text(), c.text);
+        EXPECT_EQ(r->findChild<QPlainTextEdit*>()->toPlainText(), QString(c.text).replace(cr, "\n"));
+    }
+    EXPECT_EQ(fw::openWindows().size(), 3u) << "one received-message window for every message";
+}
+
+TEST_F(LobbyCommandsTest, TheListsKeepTheirLatestRows) {
+    ScriptedLobby server;
+    LobbyWindow& w = enter(server);
+    const int users = LobbyWindow::kMaxUserRows + 3, games = LobbyWindow::kMaxGameRows + 3;
+    QStringList lines, fields{"Games"};
+    for (int i = 1; i <= users; ++i) lines << "u" + QString::number(i) + tab + QString::number(i);
+    for (int i = 1; i <= games; ++i) fields << "g" + QString::number(i);
+    w.onCommand("UserList", lines.join(cr));
+    w.onCommand("gamelist", fields.join(cr));
+    ASSERT_EQ(w.userList->ListCount(), LobbyWindow::kMaxUserRows);
+    EXPECT_EQ(w.userList->Cell(0, 1), "4") << "the oldest go first";
+    EXPECT_EQ(w.userList->Cell(LobbyWindow::kMaxUserRows - 1, 1), QString::number(users));
+    ASSERT_EQ(w.gameList->ListCount(), LobbyWindow::kMaxGameRows);
+    EXPECT_EQ(w.gameList->List(0), "g4");
+
+    w.onCommand("userin", "late" + tab + "0");
+    w.onCommand("Newgame", "late");
+    EXPECT_EQ(w.userList->ListCount(), LobbyWindow::kMaxUserRows);
+    EXPECT_EQ(w.userList->Cell(0, 1), "5");
+    EXPECT_EQ(w.userList->Cell(LobbyWindow::kMaxUserRows - 1, 0), "late");
+    EXPECT_EQ(w.gameList->ListCount(), LobbyWindow::kMaxGameRows);
+    EXPECT_EQ(w.gameList->List(0), "g5");
+
+    const QString huge(LobbyWindow::kMaxShownText * 3, QChar('n'));
+    w.onCommand("Newgame", huge);
+    EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1).size(), LobbyWindow::kMaxShownText);
+    w.onCommand("deletegame", huge);
+    EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1), "late") << "the row withdrawn as it was sent";
+}
+
+TEST_F(LobbyCommandsTest, RemovingTheSelectedUserClearsTheSelection) {
+    ScriptedLobby server;
+    LobbyWindow& w = enter(server);
+    w.onCommand("UserList", "anna" + tab + "3" + cr + "bo" + tab + "7" + cr + "cy" + tab + "9");
+    w.userList->setListIndex(1);
+    EXPECT_EQ(w.selectedUserId->Text(), "7");
+    EXPECT_TRUE(w.messageButton->Enabled());
+
+    w.onCommand("userleft", "3");
+    EXPECT_EQ(w.userList->ListIndex(), 0) << "a row above goes; the selection stays on bo";
+    EXPECT_EQ(w.selectedUserId->Text(), "7");
+
+    w.onCommand("userleft", "7");
+    EXPECT_EQ(w.userList->ListIndex(), -1) << "never a neighbour selected in its place";
+    EXPECT_EQ(w.selectedUserId->Text(), "");
+    EXPECT_FALSE(w.messageButton->Enabled());
+    EXPECT_FALSE(w.kickButton->Enabled());
+    EXPECT_FALSE(w.infoButton->Enabled());
+
+    w.userList->setListIndex(0);
+    EXPECT_EQ(w.selectedUserId->Text(), "9");
+    w.onCommand("UserList", "dee" + tab + "4");
+    EXPECT_EQ(w.selectedUserId->Text(), "") << "a new list selects nobody";
+    EXPECT_FALSE(w.messageButton->Enabled());
+}
+
+}  // namespace
