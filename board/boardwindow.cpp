@@ -170,6 +170,7 @@ void BoardWindow::createSidePanel() {
     greenScoreLabel = label("greenScoreLabel", 811, 41, 76, 20, "0", 20, true, kWhite, 0);
     redScoreLabel = label("redScoreLabel", 811, 80, 76, 20, "0", 20, true, kWhite, 0);
     levelLabel = label("levelLabel", 775, 102, 191, 20, "Level:", 15, true, kWhite, 0);
+    levelLabel->setShrinkToFit(true);  // long level names stay whole and readable
     aboutButton = iconButton("aboutButton", 359, buttonFace(Button::About), &BoardWindow::onAbout);
     moreDotsButton = iconButton("moreDotsButton", 304, buttonFace(Button::MoreDots), &BoardWindow::onMoreDots);
     quitButton = iconButton("quitButton", 387, buttonFace(Button::Quit), &BoardWindow::onQuit);

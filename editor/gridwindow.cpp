@@ -10,6 +10,7 @@
 #include "propertiespalette.h"
 #include "toolpalette.h"
 
+#include <QFileInfo>
 #include <string>
 
 namespace mapwright {
@@ -109,7 +110,20 @@ void GridWindow::saveLevel() {
     const QString line = grid_.levelLine(PropertiesPalette::instance().levelNameField->Text());
     const fw::FolderItem file = fw::GetSaveFolderItem(QStringLiteral("KGP1"), QStringLiteral("Level 01"));
     if (file.isNull()) return;  // cancelled
-    if (!pelgrove::board::writeLevelFile(file, line)) fw::MsgBox(QStringLiteral("The level could not be saved."));
+    // "Extras" holds level packs, each a folder: a file there would be taken
+    // for a pack ("Extras/Fresh Pack" typed for a new pack folder, say).
+    if (inPacksFolder(file) || !pelgrove::board::writeLevelFile(file, line)) {
+        fw::MsgBox(QStringLiteral("The level could not be saved."));
+        return;
+    }
+    fw::setDialogFolder(fw::FolderItem::fromNativePath(QFileInfo(file.nativePath()).path()));
+}
+
+bool GridWindow::inPacksFolder(const fw::FolderItem& file) {
+    const fw::FolderItem packs = fw::GetFolderItem(QStringLiteral(":Extras"));
+    if (!packs.Directory()) return false;
+    return QFileInfo(QFileInfo(file.nativePath()).path()).canonicalFilePath() ==
+           QFileInfo(packs.nativePath()).canonicalFilePath();
 }
 
 }  // namespace mapwright

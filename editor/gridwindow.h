@@ -4,6 +4,7 @@
 // cells apply the tool of the tool palette; the properties palette's buttons
 // call invertGrid, clearGrid and saveLevel.
 
+#include "core/folderitem.h"
 #include "editor/grid.h"
 #include "gui/window.h"
 
@@ -45,7 +46,10 @@ public:
     virtual void invertGrid();
     // Back to the start-up grid, no goal and no name (the Clear button).
     virtual void clearGrid();
-    // Saves the grid as a level file (the Save button).
+    // Saves the grid as a level file (the Save button). The dialog starts
+    // where the last level was saved, at first in "Levels". A file that
+    // cannot be written, or that would lie in "Extras" among the pack
+    // folders, is refused with a message.
     virtual void saveLevel();
 
 protected:
@@ -58,6 +62,8 @@ protected:
 
 private:
     void createCell(int i);
+    // Whether `file` would lie in the program's "Extras" folder itself.
+    static bool inPacksFolder(const fw::FolderItem& file);
     // Cell i, or fw::NilObjectException.
     fw::Canvas& existingCell(int i) const;
 

@@ -15,6 +15,7 @@ fw::Program& program() {
         .makeApplication = {},
         .makeDefaultView = [] { GridWindow::instance(); },
         .releaseResources = releasePictures,
+        .dialogFolder = QStringLiteral(":Levels"),
     });
     return p;
 }

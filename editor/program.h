@@ -3,7 +3,7 @@
 // application object with its menu bar (File with Quit, Edit with the
 // standard items), the grid window (which opens the two palettes), the event
 // loop; at exit the five pictures, the windows, the file type and the menu
-// bar.
+// bar. The save dialog starts in the game's "Levels" folder.
 
 #include "gui/program.h"
 

@@ -57,8 +57,10 @@ void PropertiesPalette::CreateControls() {
     levelNameField->setTextFont(12);
     levelNameField->setText(QString());
     // Each of these would change what the game reads from the one-line
-    // file: a wall more, a cut name, a second line.
+    // file: a wall more, a cut name, a second line. A control character
+    // would show as a box in the game.
     levelNameField->setRefusedCharacters(pelgrove::board::refusedNameCharacters());
+    levelNameField->setRefusesControlCharacters(true);
     levelNameField->setBounds(8, 47, 138, 22);
 
     editGroup = add(new fw::GroupBox(content()), QStringLiteral("editGroup"));

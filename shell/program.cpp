@@ -15,6 +15,7 @@ fw::Program& program() {
         .makeApplication = [] { return std::make_unique<App>(); },
         .makeDefaultView = {},
         .releaseResources = catalogue::releaseAll,
+        .dialogFolder = QStringLiteral(":Levels"),
     });
     return p;
 }

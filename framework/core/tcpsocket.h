@@ -9,6 +9,8 @@
 // Listen accepts one peer and then stops listening. Events run on the event
 // loop through fw::dispatch. The connection uses low delay (no Nagle).
 
+#include "windowpart.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -33,7 +35,7 @@ constexpr int BadAddress = 107;        // the address or the port is not valid
 constexpr int Protocol = 108;          // the peer sent what the protocol refuses; the connection was closed
 }  // namespace SocketError
 
-class TCPSocket : public QObject {
+class TCPSocket : public QObject, public WindowPart {
 public:
     explicit TCPSocket(QObject* owner = nullptr);
     ~TCPSocket() override;
@@ -68,6 +70,9 @@ public:
     std::function<void()> Connected;
     std::function<void()> DataAvailable;
     std::function<void()> Error;
+
+    // A window's socket closes with it.
+    void endWithWindow() override { Close(); }
 
 protected:
     // Ends the connection as Close does, then raises Error with `code`: for a

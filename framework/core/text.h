@@ -35,4 +35,10 @@ QString NthField(const QString& text, const QString& separator, int n);
 // Text equality without regard to letter case.
 bool sameText(const QString& a, const QString& b);
 
+// A control character: C0 (0 to 31), DEL (127) or C1 (128 to 159).
+constexpr bool isControlCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
 }  // namespace fw

@@ -3,13 +3,15 @@
 // 2 a tick every Period until it is set to 0. Ticks arrive on the event loop,
 // one at a time; a timer owned by a window dies with it.
 
+#include "windowpart.h"
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
 namespace fw {
 
-class Timer : public QObject {
+class Timer : public QObject, public WindowPart {
 public:
     explicit Timer(QObject* owner = nullptr);
 
@@ -27,6 +29,9 @@ public:
 
     // The Action event; runs through fw::dispatch.
     std::function<void()> Action;
+
+    // A window's timer stops with it.
+    void endWithWindow() override { setMode(ModeOff); }
 
 private:
     void tick();

@@ -1,14 +1,15 @@
 #include "controls.h"
 
+#include "audio.h"
 #include "core/errors.h"
+#include "core/text.h"
+#include "dialogs.h"
 #include "sound.h"
 #include "window.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 
 namespace fw {
 
@@ -63,7 +65,7 @@ void Canvas::setBackdrop(PicturePtr picture) {
 void Canvas::paintEvent(QPaintEvent*) {
     if (!backdrop_) return;
     QPainter p(this);
-    p.drawPixmap(0, 0, backdrop_->pixmap());
+    p.drawImage(0, 0, backdrop_->drawn());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
@@ -100,27 +102,31 @@ void StaticText::setMultiLine(bool multi) {
     update();
 }
 
+StaticText::Line StaticText::fittedLine() const {
+    Line line{systemFont(size_, bold_), text_};
+    if (multiLine_) {
+        line.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        return line;
+    }
+    line.text.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+    if (!shrinkToFit_) return line;
+    for (int size = size_; size > kLeastReadableSize; --size) {
+        if (QFontMetrics(line.font).horizontalAdvance(line.text) <= width()) return line;
+        line.font = systemFont(size - 1, bold_);
+    }
+    line.text = QFontMetrics(line.font).elidedText(line.text, Qt::ElideRight, width());
+    return line;
+}
+
 void StaticText::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) return;
     QPainter p(this);
-    p.setFont(systemFont(size_, bold_));
+    const Line line = fittedLine();
+    p.setFont(line.font);
     p.setPen(color_);
     int flags = align_ == 1 ? Qt::AlignHCenter : align_ == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= Qt::AlignTop;
-    QString shown = text_;
-    if (multiLine_) {
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-        flags |= Qt::TextWordWrap;
-    } else {
-        shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-        flags |= Qt::TextSingleLine;
-        if (shrinkToFit_) {
-            // A line too wide for the control is drawn smaller, never cut.
-            for (int size = size_; size > 6 && p.fontMetrics().horizontalAdvance(shown) > width(); --size)
-                p.setFont(systemFont(size - 1, bold_));
-        }
-    }
-    p.drawText(rect(), flags, shown);
+    flags |= Qt::AlignTop | (multiLine_ ? Qt::TextWordWrap : Qt::TextSingleLine);
+    p.drawText(rect(), flags, line.text);
 }
 
 // ---- BevelButton
@@ -150,8 +156,8 @@ void BevelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!isEnabled()) p.setOpacity(0.4);
     if (icon_) {
-        const QPixmap& pm = icon_->pixmap();
-        p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
+        const QImage& face = icon_->drawn();
+        p.drawImage((width() - face.width()) / 2, (height() - face.height()) / 2, face);
     } else {
         p.fillRect(rect(), QColor(200, 200, 200));
     }
@@ -213,36 +219,29 @@ MoviePlayer::~MoviePlayer() = default;
 void MoviePlayer::setMovie(MoviePtr movie) {
     Stop();
     movie_ = std::move(movie);
-    if (player_) player_->setSource(movie_ ? QUrl(movie_->source()) : QUrl());
+    player_.reset();  // made again, for the new movie, on the next Play
 }
 
 void MoviePlayer::ensureBackend() {
-    if (player_ || !Sound::audioEnabled()) return;
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    QObject::connect(player_, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString&) {});
-    if (movie_) player_->setSource(QUrl(movie_->source()));
+    if (player_ || !movie_ || !Sound::audioEnabled()) return;
+    if (audio::Backend* backend = audio::backend()) player_ = backend->player(movie_->source());
 }
 
 double MoviePlayer::Position() const {
-    if (player_) return player_->position() / 1000.0;
+    if (player_) return player_->positionMs() / 1000.0;
     return position_;
 }
 
 void MoviePlayer::setPosition(double seconds) {
     position_ = seconds;
-    if (player_) player_->setPosition(static_cast<qint64>(seconds * 1000));
+    if (player_) player_->seek(static_cast<qint64>(seconds * 1000));
 }
 
 void MoviePlayer::Play() {
     if (!movie_) return;
     playing_ = true;
     ensureBackend();
-    if (!player_) return;
-    player_->setLoops(looping_ ? QMediaPlayer::Infinite : 1);
-    player_->setPosition(static_cast<qint64>(position_ * 1000));
-    player_->play();
+    if (player_) player_->play(static_cast<qint64>(position_ * 1000), looping_);
 }
 
 void MoviePlayer::Stop() {
@@ -251,6 +250,22 @@ void MoviePlayer::Stop() {
 }
 
 // ---- EditField
+
+// Every user edit of a one-line field passes here, whatever made it (a key,
+// a paste, a drop, an input method, the Edit menu); a refused one is undone
+// whole by the line edit.
+class FieldValidator : public QValidator {
+public:
+    FieldValidator(EditField* field, QObject* parent) : QValidator(parent), field_(field) {}
+    State validate(QString& input, int&) const override {
+        if (field_->settingText_ || !field_->refuses(field_->shown_, input)) return Acceptable;
+        Beep();
+        return Invalid;
+    }
+
+private:
+    EditField* field_;
+};
 
 EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
     if (multiLine) {
@@ -263,7 +278,11 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
         });
     } else {
         line_ = new QLineEdit(this);
-        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { text_ = typed(t); });
+        // The field's own limit is ours to keep: the line edit cuts nothing.
+        line_->setMaxLength(std::numeric_limits<int>::max());
+        line_->setValidator(new FieldValidator(this, line_));
+        QObject::connect(line_, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = t; });
+        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { text_ = t; });
     }
     QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
     inner->setFocusPolicy(Qt::StrongFocus);
@@ -272,72 +291,81 @@ EditField::EditField(QWidget* parent, bool multiLine) : RectControl(parent) {
     setTextFont(12);
 }
 
+EditField::~EditField() { forgetTextField(this); }
+
 QString EditField::Text() const { return text_; }
 
 void EditField::setText(const QString& text) {
-    text_ = text;
+    text_ = cutsProgramText_ && line_ ? text.left(limit_) : text;
     settingText_ = true;
     if (multi_) {
-        QString shown = text;
+        QString shown = text_;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
         multi_->setPlainText(shown);
         multi_->moveCursor(QTextCursor::End);
     } else {
-        QString shown = text;
+        QString shown = text_;
         shown.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
         line_->setText(shown);
-        // A text longer than the field's limit is cut to what the field holds.
-        if (text.size() > line_->maxLength()) text_ = line_->text();
     }
     settingText_ = false;
 }
 
-namespace {
-// Refuses any text that holds one of its characters.
-class RefusingValidator : public QValidator {
-public:
-    RefusingValidator(QString refused, QObject* parent) : QValidator(parent), refused_(std::move(refused)) {}
-    State validate(QString& input, int&) const override {
-        for (QChar c : input)
-            if (refused_.contains(c)) return Invalid;
-        return Acceptable;
-    }
+bool EditField::refuses(const QString& before, const QString& after) const {
+    if (after.size() > limit_ && after.size() > before.size()) return true;
+    // What the edit put in: `after` less the part it shares with `before`
+    // at the start and at the end.
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    for (qsizetype i = head; i < after.size() - tail; ++i)
+        if (refused_.contains(after[i]) || (refusesControls_ && isControlCharacter(after[i]))) return true;
+    return false;
+}
 
-private:
-    QString refused_;
-};
-}  // namespace
+void EditField::setRefusedCharacters(const QString& characters) { refused_ = characters; }
+void EditField::setRefusesControlCharacters(bool refuses) { refusesControls_ = refuses; }
 
-void EditField::setRefusedCharacters(const QString& characters) {
-    if (!line_) return;
-    delete line_->validator();
-    line_->setValidator(characters.isEmpty() ? nullptr : new RefusingValidator(characters, line_));
+void EditField::setTypingLimit(int characters) {
+    limit_ = characters > 0 ? characters : kDefaultLimit;
+    cutsProgramText_ = false;
 }
 
 void EditField::setLimitText(int characters) {
-    if (line_) line_->setMaxLength(characters > 0 ? characters : 32767);
+    setTypingLimit(characters);
+    cutsProgramText_ = true;
 }
-void EditField::setTypingLimit(int characters) { typingLimit_ = characters > 0 ? characters : 0; }
 
-// An edit of the user's that takes the text beyond the typing limit keeps as
-// much of what it inserted as fits; what it removed stays removed.
-QString EditField::typed(const QString& edited) {
-    if (typingLimit_ == 0 || edited.size() <= typingLimit_) return edited;
-    const QString& before = text_;
-    qsizetype head = 0;
-    while (head < before.size() && head < edited.size() && before[head] == edited[head]) ++head;
-    qsizetype tail = 0;
-    while (tail < before.size() - head && tail < edited.size() - head &&
-           before[before.size() - 1 - tail] == edited[edited.size() - 1 - tail])
-        ++tail;
-    const qsizetype inserted = edited.size() - head - tail;
-    const qsizetype room = std::max<qsizetype>(0, typingLimit_ - (edited.size() - inserted));
-    const qsizetype kept = std::min(inserted, room);
-    if (kept == inserted) return edited;
-    const QString result = edited.left(head + kept) + edited.right(tail);
-    line_->setText(result);
-    line_->setCursorPosition(static_cast<int>(head + kept));
-    return result;
+bool EditField::canDo(TextCommand command) const {
+    const bool writable = line_ ? !line_->isReadOnly() : !multi_->isReadOnly();
+    const bool selection = line_ ? line_->hasSelectedText() : multi_->textCursor().hasSelection();
+    const bool masked = line_ && line_->echoMode() != QLineEdit::Normal;
+    switch (command) {
+    case TextCommand::Undo: return writable && (line_ ? line_->isUndoAvailable() : multi_->document()->isUndoAvailable());
+    case TextCommand::Cut: return writable && selection && !masked;
+    case TextCommand::Copy: return selection && !masked;
+    case TextCommand::Paste: return writable;
+    case TextCommand::Clear: return writable && selection;
+    case TextCommand::None: break;
+    }
+    return false;
+}
+
+void EditField::doCommand(TextCommand command) {
+    switch (command) {
+    case TextCommand::Undo: line_ ? line_->undo() : multi_->undo(); break;
+    case TextCommand::Cut: line_ ? line_->cut() : multi_->cut(); break;
+    case TextCommand::Copy: line_ ? line_->copy() : multi_->copy(); break;
+    case TextCommand::Paste: line_ ? line_->paste() : multi_->paste(); break;
+    case TextCommand::Clear:
+        if (line_) line_->del();
+        else multi_->textCursor().removeSelectedText();
+        break;
+    case TextCommand::None: break;
+    }
 }
 
 void EditField::setPassword(bool masked) {

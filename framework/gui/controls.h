@@ -5,21 +5,23 @@
 // Outside text is always shown as plain text.
 
 #include "picture.h"
+#include "textcommands.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
-class QMediaPlayer;
-class QAudioOutput;
 
 namespace fw {
+
+namespace audio { class Player; }
 
 class TabPanel;
 
@@ -97,13 +99,26 @@ public:
     void setTextAlign(int align);
     bool MultiLine() const { return multiLine_; }
     void setMultiLine(bool multi);
-    // A single line wider than the control is drawn in a smaller size.
+    // A single line wider than the control is drawn in a smaller size, down
+    // to kLeastReadableSize; a line too wide even then is drawn at that size
+    // and ends in an ellipsis. Never is a glyph cut or a line made
+    // unreadably small.
     void setShrinkToFit(bool shrink) { shrinkToFit_ = shrink; update(); }
+    static constexpr int kLeastReadableSize = 9;
+    // The text as it is drawn (a single line: its line breaks as blanks,
+    // and cut short as above), and the size it is drawn at.
+    QString shownText() const { return fittedLine().text; }
+    int shownSize() const { return fittedLine().font.pixelSize(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    struct Line {
+        QFont font;
+        QString text;
+    };
+    Line fittedLine() const;
     bool shrinkToFit_ = false;
     QString text_;
     QColor color_ = Qt::black;
@@ -162,7 +177,7 @@ private:
 };
 
 // Plays a movie's sound; it may be hidden (then only the sound is perceived).
-// The audio backend is made on the first Play.
+// The audio layer is loaded on the first Play.
 class MoviePlayer : public RectControl {
 public:
     explicit MoviePlayer(QWidget* parent);
@@ -183,27 +198,38 @@ private:
     bool looping_ = false;
     bool playing_ = false;
     double position_ = 0;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
+    std::unique_ptr<audio::Player> player_;
 };
 
 // A text field, one line or several. Its Text keeps the program's own line
 // breaks (carriage returns), whatever the widget shows.
+//
+// What the user types, pastes or drops into a one-line field is taken whole
+// or refused whole, never cut: an edit that would put a refused character
+// into the field, or take its text beyond the field's limit, leaves the text
+// as it was and sounds the beep. Text that the program sets is taken as it
+// is (see setLimitText for the one exception).
 class EditField : public RectControl {
 public:
     EditField(QWidget* parent, bool multiLine);
+    ~EditField() override;
     QString Text() const;
     void setText(const QString& text);
-    // A one-line field refuses every edit, typed, pasted or dropped, that
-    // would put one of these characters into it; the text stays as it was.
-    // Text that the program sets is taken as it is.
+    // The characters that the user may not put into a one-line field.
     void setRefusedCharacters(const QString& characters);
+    // Refuses every control character too (C0, DEL and C1).
+    void setRefusesControlCharacters(bool refuses);
     bool MultiLine() const { return multi_ != nullptr; }
-    void setLimitText(int characters);
-    // Limits what the user types or pastes into a one-line field to
-    // `characters` (0: no limit); unlike setLimitText, a longer text that
-    // the program sets is kept and shown whole.
+    // The most characters the user may bring a one-line field to, by typing
+    // or pasting: kDefaultLimit unless set (0 restores it). A longer text
+    // that the program sets is kept and shown whole; the user can then
+    // shorten it, but not lengthen it.
+    static constexpr int kDefaultLimit = 32767;
     void setTypingLimit(int characters);
+    int typingLimit() const { return limit_; }
+    // The typing limit, which here also cuts a longer text that the
+    // program sets.
+    void setLimitText(int characters);
     void setPassword(bool masked);
     void setReadOnly(bool readOnly);
     void setBorder(bool border);
@@ -212,17 +238,32 @@ public:
     // returning True consumes the key, False lets the field take it.
     std::function<bool(const QString& key)> KeyDown;
 
+    // The Edit menu's commands on this field: whether it can do one now
+    // (Cut and Copy need a selection and no masked text, Undo an edit to
+    // undo, Clear a selection to remove, Paste and every command but Copy a
+    // field that may be edited; the clipboard is the menu's affair), and
+    // doing it as the user would, under the same refusals.
+    bool canDo(TextCommand command) const;
+    void doCommand(TextCommand command);
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class FieldValidator;
+    // Whether the user's edit from `before` to `after` is refused.
+    bool refuses(const QString& before, const QString& after) const;
+
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
-    QString typed(const QString& edited);
-    QString text_;  // the program's text, with carriage returns
+    QString text_;   // the program's text, with carriage returns
+    QString shown_;  // what a one-line field showed before the edit at hand
+    QString refused_;
+    bool refusesControls_ = false;
     bool settingText_ = false;
-    int typingLimit_ = 0;
+    bool cutsProgramText_ = false;
+    int limit_ = kDefaultLimit;
 };
 
 class PushButton : public RectControl {

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -26,6 +28,11 @@ std::function<FolderItem(const QString&, const QString&)>& saveSlot() {
     static std::function<FolderItem(const QString&, const QString&)> h;
     return h;
 }
+FolderItem& dialogFolderSlot() {
+    static FolderItem folder;
+    return folder;
+}
+
 // The modal boxes and dialogs open now, and what waits for them to return.
 int modalDepth = 0;
 std::vector<std::function<void()>>& afterModal() {
@@ -49,6 +56,22 @@ public:
 
 }  // namespace
 
+QWidget* dialogOwner() {
+    QWidget* active = QApplication::activeWindow();
+    const auto* window = dynamic_cast<Window*>(active);
+    if (active && (!window || window->Frame() != 3)) return active;
+    const std::vector<Window*> open = openWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (!(*it)->isClosed() && (*it)->isVisible() && (*it)->Frame() == 0) return *it;
+    return active;
+}
+
+FolderItem dialogFolder() {
+    const FolderItem& set = dialogFolderSlot();
+    return set.Directory() ? set : FolderItem::fromNativePath(programFolder());
+}
+void setDialogFolder(const FolderItem& folder) { dialogFolderSlot() = folder; }
+
 void whenNoModalOpen(std::function<void()> action) {
     if (modalDepth == 0)
         action();
@@ -69,7 +92,8 @@ void MsgBox(const QString& text) {
     }
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok);
+    // With its window as parent, the box opens centred over that window.
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -86,7 +110,7 @@ FolderItem GetOpenFolderItem(const QString& filter) {
     const ModalScope modal;
     if (openSlot()) return openSlot()(filter);
     // Mac type codes have no meaning here: every filter accepts every file.
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow());
+    const QString path = QFileDialog::getOpenFileName(dialogOwner(), QString(), dialogFolder().nativePath());
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }
@@ -94,9 +118,8 @@ FolderItem GetOpenFolderItem(const QString& filter) {
 FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, const FolderItem& folder) {
     const ModalScope modal;
     if (saveSlot()) return saveSlot()(filter, defaultName);
-    const QString start = folder.Directory() ? folder.nativePath() : programFolder();
-    const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QDir(start).filePath(defaultName));
+    const QString start = folder.Directory() ? folder.nativePath() : dialogFolder().nativePath();
+    const QString path = QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(start).filePath(defaultName));
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

@@ -102,8 +102,8 @@ void ImageWell::paintEvent(QPaintEvent*) {
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
     if (!image_) return;
-    const QPixmap& pm = image_->pixmap();
-    p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
+    const QImage& picture = image_->drawn();
+    p.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }
 
 // ---- Separator

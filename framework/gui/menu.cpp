@@ -31,6 +31,7 @@ std::unique_ptr<MenuBar> makeMenuBar(std::initializer_list<MenuDefinition> menus
         for (const MenuItemDefinition& i : menuDefinition.items) {
             std::unique_ptr<MenuItem> item = i.quit ? std::make_unique<QuitMenuItem>() : std::make_unique<MenuItem>();
             fill(*item, i.name, i.text, i.shortcut, i.quit);
+            item->setTextCommand(i.command);
             menu->Append(std::move(item));
         }
         bar->Append(std::move(menu));
@@ -42,8 +43,12 @@ MenuDefinition fileMenu() { return {"UntitledMenu2", "File", {{"FileQuit", "Quit
 
 MenuDefinition editMenu() {
     return {"UntitledMenu0", "Edit",
-            {{"EditUndo", "Undo", "Cmd+Z"}, {"UntitledMenu1", "-", ""}, {"EditCut", "Cut", "Cmd+X"},
-             {"EditCopy", "Copy", "Cmd+C"}, {"EditPaste", "Paste", "Cmd+V"}, {"EditClear", "Clear", ""}}};
+            {{"EditUndo", "Undo", "Cmd+Z", false, TextCommand::Undo},
+             {"UntitledMenu1", "-", ""},
+             {"EditCut", "Cut", "Cmd+X", false, TextCommand::Cut},
+             {"EditCopy", "Copy", "Cmd+C", false, TextCommand::Copy},
+             {"EditPaste", "Paste", "Cmd+V", false, TextCommand::Paste},
+             {"EditClear", "Clear", "", false, TextCommand::Clear}}};
 }
 
 QString platformShortcut(const QString& shortcut) {
@@ -58,6 +63,7 @@ QMenuBar* buildMenuBar(const MenuBar& bar, QWidget* window) {
     for (int i = 0; i < bar.Count(); ++i) {
         const MenuItem* menuItem = bar.Item(i);
         QMenu* menu = qbar->addMenu(menuItem->Text());
+        QObject::connect(menu, &QMenu::aboutToShow, menu, refreshTextCommands);
         for (int j = 0; j < menuItem->Count(); ++j) {
             const MenuItem* item = menuItem->Item(j);
             if (item->isSeparator()) {
@@ -71,6 +77,8 @@ QMenuBar* buildMenuBar(const MenuBar& bar, QWidget* window) {
             if (item->isQuitItem()) {
                 action->setShortcutContext(Qt::ApplicationShortcut);
                 QObject::connect(action, &QAction::triggered, action, [] { Quit(0); });
+            } else if (item->textCommand() != TextCommand::None) {
+                bindTextCommand(action, item->textCommand());
             } else {
                 // No handler is installed for any other item.
                 action->setEnabled(false);

@@ -1,7 +1,10 @@
 #pragma once
 // Menus: a tree of items, each with a name, a text, a shortcut and an
-// auto-enable flag. A window shows a menu bar as a QMenuBar; an item without
-// a handler is disabled, the quit item quits.
+// auto-enable flag. A window shows a menu bar as a QMenuBar; the quit item
+// quits, an item with a text command does it on the focused text field
+// while it can, and any other item (no handler) is disabled.
+
+#include "textcommands.h"
 
 #include <QString>
 #include <initializer_list>
@@ -29,6 +32,9 @@ public:
     void setKeyboardShortcut(const QString& s) { shortcut_ = s; }
     bool AutoEnable() const { return autoEnable_; }
     void setAutoEnable(bool a) { autoEnable_ = a; }
+    // The framework's command on the focused text field that the item does.
+    TextCommand textCommand() const { return command_; }
+    void setTextCommand(TextCommand c) { command_ = c; }
 
     void Append(std::unique_ptr<MenuItem> item);
     // The direct child with that name, or nullptr.
@@ -42,6 +48,7 @@ public:
 private:
     QString name_, text_, shortcut_;
     bool autoEnable_ = false;
+    TextCommand command_ = TextCommand::None;
     std::vector<std::unique_ptr<MenuItem>> children_;
 };
 
@@ -61,6 +68,7 @@ struct MenuItemDefinition {
     const char* text;
     const char* shortcut;  // "Cmd+Q" style; empty for none
     bool quit = false;     // the framework's quit item
+    TextCommand command = TextCommand::None;
 };
 struct MenuDefinition {
     const char* name;
@@ -70,8 +78,8 @@ struct MenuDefinition {
 std::unique_ptr<MenuBar> makeMenuBar(std::initializer_list<MenuDefinition> menus);
 
 // The standard menus of a program: File with Quit (Cmd+Q), and Edit with
-// Undo, a separator, Cut, Copy, Paste and Clear, none with a handler of the
-// program's.
+// Undo, a separator, Cut, Copy, Paste and Clear, which act on the focused
+// text field (gui/textcommands.h); none has a handler of the program's.
 MenuDefinition fileMenu();
 MenuDefinition editMenu();
 

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPixmap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -20,12 +19,15 @@ public:
     // 1: pure white pixels are drawn see-through. Set once, shared by all users.
     int Transparent() const { return transparent_; }
     void setTransparent(int value);
-    const QPixmap& pixmap() const;
+    // The picture as it was loaded.
     const QImage& image() const { return image_; }
+    // The picture as controls draw it: the image itself, or for a
+    // transparent picture a copy with its white keyed out (made once).
+    const QImage& drawn() const;
 
 private:
     QImage image_;
-    mutable QPixmap pixmap_;
+    mutable QImage keyed_;
     int transparent_ = 0;
 };
 using PicturePtr = std::shared_ptr<Picture>;
@@ -35,14 +37,20 @@ class Movie;
 using SoundPtr = std::shared_ptr<Sound>;
 using MoviePtr = std::shared_ptr<Movie>;
 
-// The application's own resources: pictures under "pict/<id>.png", sounds
+// The application's own resources: pictures under "pict/<id>.pix", sounds
 // under "snd/<id>.wav", movies under "moov/<id>.wav", below the resource root
 // (":/" unless a test replaced it).
+//
+// A .pix picture is ready to show: the four bytes "PIX1", then its width,
+// its height and its QImage format (Format_RGB32 or Format_ARGB32), each a
+// 32-bit little-endian number, then its rows of 32-bit pixels, top to
+// bottom, nothing between them. A picture compiled into the program is
+// shown straight from the program's data, without a copy.
 class ResourceFork {
 public:
     // The application's resource fork; nothing when the root does not exist.
     static std::optional<ResourceFork> application();
-    PicturePtr GetPicture(int id) const;  // empty when missing
+    PicturePtr GetPicture(int id) const;  // empty when missing or not a .pix picture
     SoundPtr GetSound(int id) const;      // empty when missing
 
     static void setRoot(const QString& root);  // empty restores ":/"

@@ -1,7 +1,9 @@
 #include "program.h"
 
 #include "application.h"
+#include "dialogs.h"
 #include "menu.h"
+#include "style.h"
 #include "window.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@ Program::~Program() = default;
 void Program::initFileTypes() { runStep(steps_.makeFileTypes); }
 
 void Program::newAppInstance() {
+    setDialogFolder(steps_.dialogFolder.isEmpty() ? FolderItem() : GetFolderItem(steps_.dialogFolder));
     menuBar_ = steps_.makeMenuBar ? steps_.makeMenuBar() : nullptr;
     app_ = steps_.makeApplication ? steps_.makeApplication() : std::make_unique<Application>();
     app_->setMenuBar(menuBar_.get());
@@ -55,6 +58,7 @@ int Program::run() {
 int programMain(int argc, char** argv, const QString& name, Program& program) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(name);
+    QApplication::setStyle(newProgramStyle());
     installDefaultReports();
     return program.run();
 }

@@ -25,11 +25,15 @@ public:
         std::function<std::unique_ptr<Application>()> makeApplication;
         std::function<void()> makeDefaultView;
         std::function<void()> releaseResources;
+        // Where the open and save dialogs start, a ":" path ("" for the
+        // program folder).
+        QString dialogFolder;
     };
     explicit Program(Steps steps);
     ~Program();
 
-    // The start-up steps, in this order.
+    // The start-up steps, in this order. The application object is made
+    // with the dialog folder in place.
     void initFileTypes();
     void newAppInstance();
     void makeDefaultView();
@@ -53,8 +57,9 @@ private:
     std::unique_ptr<Application> app_;
 };
 
-// A program's process entry: the Qt application named `name`, the
-// framework's reports for a real run, then program.run().
+// A program's process entry: the Qt application named `name` in the
+// program's style (gui/style.h), the framework's reports for a real run,
+// then program.run().
 int programMain(int argc, char** argv, const QString& name, Program& program);
 
 }  // namespace fw

@@ -1,7 +1,6 @@
 #include "sound.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include "audio.h"
 
 namespace fw {
 
@@ -22,8 +21,9 @@ void Sound::Play() {
     ++played_;
     if (!audioEnabled()) return;
     if (!effect_) {
-        effect_ = std::make_unique<QSoundEffect>();
-        effect_->setSource(QUrl(source_));
+        audio::Backend* backend = audio::backend();
+        if (!backend) return;
+        effect_ = backend->effect(source_);
     }
     effect_->play();
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The game's sound and its looping music. Without an audio device both stay
-// silent; playing never fails the program. The audio backend is made on the
-// first play, so that start-up pays nothing for it.
+// silent; playing never fails the program. The audio layer (gui/audio.h) is
+// loaded on the first play, so that start-up pays nothing for it.
 
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
-
 namespace fw {
+
+namespace audio { class Effect; }
 
 class Sound {
 public:
@@ -24,7 +24,7 @@ public:
 
 private:
     QString source_;
-    std::unique_ptr<QSoundEffect> effect_;
+    std::unique_ptr<audio::Effect> effect_;
     int played_ = 0;
 };
 

@@ -1,8 +1,7 @@
 #include "window.h"
 
 #include "core/errors.h"
-#include "core/tcpsocket.h"
-#include "core/timer.h"
+#include "core/windowpart.h"
 #include "dialogs.h"
 #include "menu.h"
 
@@ -204,10 +203,8 @@ void Window::shutDown() {
     if (registered_) unregisterWindow(type_, this);
     registered_ = false;
     // Stop what could still call back: timers and sockets end with the window.
-    for (QObject* c : controls_) {
-        if (auto* t = dynamic_cast<Timer*>(c)) t->setMode(Timer::ModeOff);
-        if (auto* s = dynamic_cast<TCPSocket*>(c)) s->Close();
-    }
+    for (QObject* c : controls_)
+        if (auto* part = dynamic_cast<WindowPart*>(c)) part->endWithWindow();
 }
 
 void Window::addControl(QObject* control, const QString& name, int index) {

@@ -6,6 +6,8 @@
 #include "gui/application.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -143,6 +145,43 @@ TEST_F(GridWindowTest, TheMenuBarHoldsFileQuitAndTheEditItems) {
     }
 }
 
+// The Edit menu sits on the grid window and the name field in the
+// properties palette; the menu acts on the field, chosen with real clicks.
+TEST_F(GridWindowTest, TheEditMenuActsOnTheLevelNameInThePalette) {
+    GridWindow& w = startEditor();
+    QMenuBar* bar = w.findChild<QMenuBar*>();
+    QMenu* edit = bar->actions()[1]->menu();
+    const auto choose = [&](const char* name) {
+        QAction* item = edit->findChild<QAction*>(name);
+        EXPECT_TRUE(item->isEnabled()) << name;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(edit));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(item).center());
+    };
+    PropertiesPalette& props = PropertiesPalette::instance();
+    QLineEdit* name = props.levelNameField->findChild<QLineEdit*>();
+    props.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&props));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Spiral Hall");
+    name->setSelection(7, 4);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    choose("EditCut");
+    EXPECT_EQ(props.levelNameField->Text(), "Spiral ");
+    choose("EditPaste");
+    choose("EditPaste");
+    EXPECT_EQ(props.levelNameField->Text(), "Spiral HallHall");
+    choose("EditUndo");
+    EXPECT_EQ(props.levelNameField->Text(), "Spiral Hall");
+    name->setSelection(0, 7);
+    choose("EditCopy");
+    choose("EditClear");
+    EXPECT_EQ(props.levelNameField->Text(), "Hall");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Spiral ");
+}
+
 TEST_F(GridWindowTest, ExitReleasesPicturesWindowsFileTypeAndMenuBar) {
     startEditor();
     ASSERT_EQ(fw::openWindows().size(), 3u) << "the grid window and its two palettes";
@@ -169,7 +208,7 @@ TEST_F(GridWindowTest, APictureThatCannotBeLoadedIsAskedForAgain) {
     fw::ResourceFork::setRoot(dir.filePath("res"));
     EXPECT_EQ(picture(CellKind::Ground), nullptr);
     EXPECT_FALSE(pictureLoaded(PictureId::ground));
-    ASSERT_TRUE(QFile::copy(":/pict/168.png", dir.filePath("res/pict/168.png")));
+    ASSERT_TRUE(QFile::copy(":/pict/168.pix", dir.filePath("res/pict/168.pix")));
     const fw::PicturePtr now = picture(CellKind::Ground);
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(picture(CellKind::Ground), now);

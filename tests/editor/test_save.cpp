@@ -208,12 +208,49 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
     EXPECT_EQ(fileBytes("Level 01"), "old\n");
 }
 
+// ---- Where levels are saved.
+
+TEST_F(Save, TheDialogStartsInLevelsThenWhereTheLastLevelWasSaved) {
+    for (const char* folder : {"Levels", "Extras/Open Arenas"}) ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    fw::setProgramFolder(dir.path());
+    startEditor();
+    goalAt(200);
+    EXPECT_EQ(fw::dialogFolder().nativePath(), dir.filePath("Levels"));
+    saveInto("Extras/Open Arenas/Level 07");
+    pressSave();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(fileBytes("Extras/Open Arenas/Level 07").isEmpty());
+    EXPECT_EQ(fw::dialogFolder().nativePath(), dir.filePath("Extras/Open Arenas"));
+    fw::setProgramFolder(QString());
+}
+
+// A pack is a folder in "Extras": a name typed as a folder path saves no
+// file where a pack folder belongs, and no folder is made on the way.
+TEST_F(Save, NoFileIsSavedAmongThePackFolders) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Extras/Open Arenas"));
+    fw::setProgramFolder(dir.path());
+    startEditor();
+    goalAt(200);
+    for (const char* name : {"Extras/Fresh Pack", "extras/Fresh Pack", "Extras/Fresh Pack/Level 01"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        saveInto(name);
+        pressSave();
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+    }
+    EXPECT_EQ(QDir(dir.filePath("Extras")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Open Arenas"});
+    EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a refused save moves no dialog";
+    fw::setProgramFolder(QString());
+}
+
 // ---- The level name field.
 
-TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
+TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLineOrShowAsABox) {
     startEditor();
     typeName("Ma,z$e#");
     EXPECT_EQ(props().levelNameField->Text(), "Maze");
+    EXPECT_EQ(beeps, 3) << "each refused character sounds the beep";
     QTest::keyClick(nameField(), Qt::Key_Return);
     QTest::keyClick(nameField(), Qt::Key_Enter);
     EXPECT_EQ(props().levelNameField->Text(), "Maze");
@@ -225,14 +262,19 @@ TEST_F(Save, TheNameFieldRefusesWhatWouldBreakTheLine) {
     const Paste pastes[] = {
         {"Two\nlines", false},      {"cr\rhere", false},  {"a,5", false},          {"$1$", false},
         {"#cut", false},            {QString("ls") + QChar(0x2028), false},     {QString("ps") + QChar(0x2029), false},
-        {QString("nel") + QChar(0x85), false}, {"tab\tand\vvt", false},         {" 2", true},
+        {QString("nel") + QChar(0x85), false}, {"tab\tand\vvt", false},         {"tab\there", false},
+        {QString("nul") + QChar(0) + "here", false}, {QString("del") + QChar(0x7f), false},
+        {QString("csi") + QChar(0x9b), false}, {QString("esc") + QChar(0x1b), false},
+        {QString(40000, u'x'), false}, {" 2", true},
     };
     for (const Paste& p : pastes) {
-        SCOPED_TRACE(p.text.toStdString());
+        SCOPED_TRACE(p.text.left(20).toStdString());
         const QString before = props().levelNameField->Text();
+        beeps = 0;
         pasteName(p.text);
         EXPECT_EQ(props().levelNameField->Text(), p.taken ? before + p.text : before);
         EXPECT_EQ(nameField()->text(), props().levelNameField->Text());
+        EXPECT_EQ(beeps, p.taken ? 0 : 1) << "a refused paste sounds the beep";
     }
     EXPECT_EQ(props().levelNameField->Text(), "Maze 2");
 }

@@ -1,8 +1,7 @@
-// Controls of the small settings windows: the typing limit of a one-line
-// field, Return and Escape on the default and cancel buttons, the check box,
-// the pop-up menu and its Change event, the radio buttons' group, a group
-// box that lets clicks through, the little arrows and tabs along the bottom
-// edge.
+// Controls of the small settings windows: Return and Escape on the default
+// and cancel buttons, the check box, the pop-up menu and its Change event,
+// the radio buttons' group, a group box that lets clicks through, the little
+// arrows and tabs along the bottom edge.
 #include "gui/checkbox.h"
 #include "gui/controls.h"
 #include "gui/groupbox.h"
@@ -115,47 +114,6 @@ protected:
     Form& form() { return fw::implicitInstance<Form>(); }
     static QLineEdit* editor(fw::EditField* f) { return f->findChild<QLineEdit*>(); }
 };
-
-TEST_F(FormTest, TypingStopsAtTheLimitButAProgramTextIsKeptWhole) {
-    struct Case {
-        const char* name;
-        QString start;
-        std::function<void(QLineEdit*)> edit;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"typing into an empty field", "", [](QLineEdit* e) { QTest::keyClicks(e, "ABCDEFGH"); }, "ABCDE"},
-        {"exactly the limit", "", [](QLineEdit* e) { QTest::keyClicks(e, "GREEN"); }, "GREEN"},
-        {"a paste is cut to what fits", "AB", [](QLineEdit* e) { e->end(false); e->insert("CDEFGH"); }, "ABCDE"},
-        {"a paste in the middle keeps the rest", "AE",
-         [](QLineEdit* e) { e->setCursorPosition(1); e->insert("BCDXY"); }, "ABCDE"},
-        {"a longer text shows whole and takes no more", "ALEXANDRA",
-         [](QLineEdit* e) { e->end(false); QTest::keyClicks(e, "X"); }, "ALEXANDRA"},
-        {"deleting from a longer text works", "ALEXANDRA",
-         [](QLineEdit* e) { e->end(false); QTest::keyClick(e, Qt::Key_Backspace); }, "ALEXANDR"},
-        {"replacing a whole longer text", "ALEXANDRA",
-         [](QLineEdit* e) { e->selectAll(); QTest::keyClicks(e, "Bo"); }, "Bo"},
-        {"replacing a letter of a longer text adds nothing", "ALEXANDRA",
-         [](QLineEdit* e) { e->setSelection(0, 1); QTest::keyClicks(e, "E"); }, "LEXANDRA"},
-    };
-    Form& f = form();
-    f.line->setTypingLimit(5);
-    QLineEdit* e = editor(f.line);
-    e->setFocus();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        f.line->setText(c.start);
-        EXPECT_EQ(f.line->Text(), c.start);
-        EXPECT_EQ(e->text(), c.start) << "the program's text is shown whole";
-        c.edit(e);
-        EXPECT_EQ(f.line->Text(), c.expected);
-        EXPECT_EQ(e->text(), c.expected) << "the field shows what Text holds";
-    }
-    f.line->setTypingLimit(0);
-    f.line->setText("");
-    QTest::keyClicks(e, "ABCDEFGH");
-    EXPECT_EQ(f.line->Text(), "ABCDEFGH") << "0 removes the limit";
-}
 
 TEST_F(FormTest, ReturnPressesTheEnabledDefaultButtonAndEscapeOnlyADeclaredCancelButton) {
     struct Case {

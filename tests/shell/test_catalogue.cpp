@@ -1,5 +1,6 @@
 // The resource catalogue: one shared object per entry, ids counted per kind,
-// missing resources, transparency, and the release at exit.
+// the pictures as the art draws them, missing resources, transparency, the
+// release at exit, and the audio layer loaded only when something plays.
 #include "core/errors.h"
 #include "gui/controls.h"
 #include "gui/picture.h"
@@ -8,8 +9,12 @@
 #include <QCoreApplication>
 #include "shell/catalogue.h"
 
+#include "gui/audio.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QResource>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,12 +33,19 @@ protected:
     void useRootWith(std::initializer_list<int> pictureIds) {
         ASSERT_TRUE(QDir(dir.path()).mkpath("pict"));
         for (int id : pictureIds)
-            ASSERT_TRUE(QFile::copy(QString(":/pict/%1.png").arg(id), dir.filePath(QString("pict/%1.png").arg(id))));
+            ASSERT_TRUE(QFile::copy(QString(":/pict/%1.pix").arg(id), dir.filePath(QString("pict/%1.pix").arg(id))));
         cat::releaseAll();
         fw::ResourceFork::setRoot(dir.path());
     }
     QTemporaryDir dir;
 };
+
+// Picture `id` as the art generator drew it, from the source tree.
+QImage art(int id) {
+    const QDir sources = QFileInfo(QStringLiteral(__FILE__)).dir();
+    return QImage(sources.filePath(QStringLiteral("../../resources/pelgrove/pict/%1.png").arg(id)))
+        .convertToFormat(QImage::Format_ARGB32);
+}
 
 std::vector<Entry> pictureEntries() {
     std::vector<Entry> v;
@@ -57,6 +69,21 @@ TEST_F(CatalogueTest, EveryPictureLoadsOnceAndStaysTheSameObject) {
     }
     EXPECT_EQ(distinct.size(), entries.size()) << "no two entries share an object";
     EXPECT_EQ(cat::buttonFace(cat::Button::NewGame), cat::picture(Entry::NewGameFace));
+}
+
+TEST_F(CatalogueTest, EveryPictureShowsItsArtPixelForPixel) {
+    for (Entry e : pictureEntries()) {
+        const fw::PicturePtr p = cat::picture(e);
+        const QImage drawn = art(cat::entryInfo(e).id);
+        ASSERT_FALSE(drawn.isNull()) << cat::entryInfo(e).name;
+        EXPECT_EQ(p->image().convertToFormat(QImage::Format_ARGB32), drawn) << cat::entryInfo(e).name;
+    }
+}
+
+TEST_F(CatalogueTest, APictureIsShownFromTheProgramsDataWithoutACopy) {
+    const QResource logo(":/pict/196.pix");
+    ASSERT_TRUE(logo.isValid());
+    EXPECT_EQ(cat::picture(Entry::TitleLogo)->drawn().constBits(), logo.data() + 16);
 }
 
 TEST_F(CatalogueTest, PicturesSuitTheControlsThatShowThem) {
@@ -94,9 +121,7 @@ TEST_F(CatalogueTest, EachButtonHasItsOwnFace) {
     for (const auto& [button, id] : faces) {
         const fw::PicturePtr face = cat::buttonFace(button);
         ASSERT_NE(face, nullptr) << id;
-        const QImage resource(QString(":/pict/%1.png").arg(id));
-        EXPECT_EQ(face->image().convertToFormat(QImage::Format_ARGB32), resource.convertToFormat(QImage::Format_ARGB32))
-            << id;
+        EXPECT_EQ(face->image().convertToFormat(QImage::Format_ARGB32), art(id)) << id;
     }
 }
 
@@ -105,7 +130,7 @@ TEST_F(CatalogueTest, OnlyTheSixTransparentPicturesKeyOutWhite) {
         fw::PicturePtr p = cat::picture(e);
         EXPECT_EQ(p->Transparent(), cat::entryInfo(e).transparent ? 1 : 0) << cat::entryInfo(e).name;
     }
-    const QImage shown = cat::picture(Entry::MessageIcon)->pixmap().toImage();
+    const QImage shown = cat::picture(Entry::MessageIcon)->drawn();
     const QImage source = cat::picture(Entry::MessageIcon)->image();
     int keyed = 0;
     for (int y = 0; y < source.height(); ++y)
@@ -121,7 +146,7 @@ TEST_F(CatalogueTest, AMissingPictureYieldsNothingAndIsLookedForAgain) {
     useRootWith({180});
     EXPECT_EQ(cat::picture(Entry::Ground), nullptr);
     EXPECT_FALSE(cat::isLoaded(Entry::Ground));
-    ASSERT_TRUE(QFile::copy(":/pict/179.png", dir.filePath("pict/179.png")));
+    ASSERT_TRUE(QFile::copy(":/pict/179.pix", dir.filePath("pict/179.pix")));
     EXPECT_NE(cat::picture(Entry::Ground), nullptr) << "the next call looks again";
     EXPECT_NE(cat::picture(Entry::Wall), nullptr);
 }
@@ -158,26 +183,43 @@ TEST_F(CatalogueTest, ReleaseEmptiesEverySlotAndTheNextUseLoadsAnew) {
 
 namespace {
 
-TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithoutAnAudioDevice) {
+// Sound and music through the audio layer: first without its module, then
+// with the real one, which finds no audio device here. Every play is
+// silent, none fails, and the module is loaded only by a play.
+TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithOrWithoutTheAudioModule) {
     fw::Sound::setAudioEnabled(true);
-    fw::SoundPtr sound = cat::creatureSound();
-    ASSERT_NE(sound, nullptr);
-    sound->Play();
-    sound->Play();
-    EXPECT_EQ(sound->timesPlayed(), 2);
-    fw::MoviePlayer player(nullptr);
-    player.setMovie(cat::levelMusic());
-    player.setLooping(true);
-    player.setPosition(0);
-    player.Play();
-    EXPECT_TRUE(player.isPlaying());
-    QCoreApplication::processEvents();
-    player.Stop();
-    EXPECT_FALSE(player.isPlaying());
-    player.setPosition(0);
-    player.Play();
-    EXPECT_TRUE(player.isPlaying()) << "it starts again from the beginning";
-    player.Stop();
+    const QString programDir = QString::fromLocal8Bit(qgetenv("PELGROVE_PROGRAM_DIR"));
+    ASSERT_FALSE(programDir.isEmpty());
+    struct Case {
+        QString module;
+        bool loads;
+    };
+    for (const Case& c : {Case{dir.filePath("none/fw-audio.so"), false}, Case{programDir + "/fw-audio.so", true}}) {
+        SCOPED_TRACE(c.module.toStdString());
+        fw::audio::setModulePath(c.module);
+        fw::SoundPtr sound = cat::creatureSound();
+        ASSERT_NE(sound, nullptr);
+        fw::MoviePlayer player(nullptr);
+        player.setMovie(cat::levelMusic());
+        player.setLooping(true);
+        EXPECT_FALSE(fw::audio::loaded()) << "nothing has played yet";
+        sound->Play();
+        sound->Play();
+        EXPECT_EQ(sound->timesPlayed(), 2);
+        player.setPosition(0);
+        player.Play();
+        EXPECT_TRUE(player.isPlaying());
+        QCoreApplication::processEvents();
+        player.Stop();
+        EXPECT_FALSE(player.isPlaying());
+        player.setPosition(0);
+        player.Play();
+        EXPECT_TRUE(player.isPlaying()) << "it starts again from the beginning";
+        player.Stop();
+        EXPECT_EQ(fw::audio::loaded(), c.loads);
+        cat::releaseAll();
+    }
+    fw::audio::setModulePath(QString());
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Start-up and shutdown of the shell: the file types from start to exit, the
-// menu bar, and what the finalisation leaves behind.
+// menu bar, the open dialog's folder, and what the finalisation leaves
+// behind.
+#include "core/folderitem.h"
 #include "game_fixture.h"
+#include "gui/dialogs.h"
 #include "gui/menu.h"
 #include "shell/catalogue.h"
 #include "shell/filetypes.h"
+
+#include <QDir>
 
 using namespace pelgrove;
 
@@ -65,6 +70,14 @@ TEST_F(StartupTest, TheMenuBarHoldsFileWithQuitAndEditWithItsSixItems) {
         EXPECT_FALSE(editMenu->Item(i)->AutoEnable());
         EXPECT_FALSE(editMenu->Item(i)->isQuitItem());
     }
+}
+
+TEST_F(StartupTest, TheOpenDialogStartsInTheLevelsFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("levels"));
+    fw::setProgramFolder(dir.path());
+    startApp();
+    EXPECT_EQ(fw::dialogFolder().nativePath(), QDir(dir.path()).filePath("levels")) << "found without regard to case";
+    fw::setProgramFolder(QString());
 }
 
 TEST_F(StartupTest, TheFinalisationEmptiesEverySlot) {

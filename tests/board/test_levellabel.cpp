@@ -1,0 +1,81 @@
+// The level label: every shipped level's name shows whole in it, and a name
+// too long for it stays readable (never smaller than the least readable
+// size, cut at its end with an ellipsis).
+#include "board/level/levelfile.h"
+#include "board_fixture.h"
+
+#include <QDir>
+#include <QFontMetrics>
+
+using namespace pelgrove;
+
+namespace {
+
+class LevelLabelTest : public BoardFixture {
+protected:
+    // Whether the label's line, as drawn, lies within the label.
+    static bool fits(const fw::StaticText& label) {
+        const QFont font = fw::RectControl::systemFont(label.shownSize(), label.Bold());
+        return QFontMetrics(font).horizontalAdvance(label.shownText()) <= label.width();
+    }
+    // Checks that the label shows its whole text at a readable size.
+    static void expectWhole(const fw::StaticText& label, const QString& name) {
+        EXPECT_TRUE(label.Text().endsWith(name)) << label.Text().toStdString();
+        EXPECT_EQ(label.shownText(), label.Text());
+        EXPECT_TRUE(fits(label)) << label.Text().toStdString();
+        EXPECT_GE(label.shownSize(), fw::StaticText::kLeastReadableSize);
+    }
+};
+
+TEST_F(LevelLabelTest, EveryShippedLevelShowsItsNameWhole) {
+    const QString shipped = QString::fromLocal8Bit(qgetenv("PELGROVE_PROGRAM_DIR"));
+    ASSERT_FALSE(shipped.isEmpty());
+    fw::setProgramFolder(shipped);
+    BoardWindow& w = openBoard();
+    board::Board& b = w.board();
+    // Level n of the series or of a pack, loaded as the game loads it.
+    const auto load = [&](board::GameMode mode, const QString& pack, int n) {
+        b.setMode(mode);
+        b.setPackName(pack);
+        b.setLevelNumber(n - 1);
+        mode == board::GameMode::Series ? b.loadNextSeriesLevel() : b.loadNextPackLevel();
+    };
+    struct Group {
+        board::GameMode mode;
+        QString pack;
+        QString folder;
+    };
+    std::vector<Group> groups{{board::GameMode::Series, QString(), shipped + "/Levels"}};
+    for (const QString& pack : QDir(shipped + "/Extras").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        groups.push_back({board::GameMode::Pack, pack, shipped + "/Extras/" + pack});
+    int levels = 0;
+    for (const Group& g : groups) {
+        const QStringList files = QDir(g.folder).entryList(QDir::Files);
+        for (int n = 1; n <= files.size(); ++n) {
+            SCOPED_TRACE((g.folder + " " + QString::number(n)).toStdString());
+            load(g.mode, g.pack, n);
+            ASSERT_TRUE(b.levelTitle()) << "the level loads";
+            expectWhole(*w.levelLabel, b.levelTitle()->name);
+            ++levels;
+        }
+    }
+    EXPECT_GE(levels, 35) << "the series and the three packs";
+}
+
+TEST_F(LevelLabelTest, ANameTooLongStaysReadableAndEndsInAnEllipsis) {
+    BoardWindow& w = openBoard();
+    const QString name = "The Very Long Way Round And Back Again Twice";
+    board::LevelData level;
+    level.goal = 400;
+    level.name = name.toUtf8();
+    w.board().setMode(board::GameMode::SingleFile);
+    w.board().loadSingleFile(level);
+    const fw::StaticText& label = *w.levelLabel;
+    EXPECT_EQ(label.Text(), "Level: " + name);
+    EXPECT_EQ(label.shownSize(), fw::StaticText::kLeastReadableSize);
+    EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026))) << label.shownText().toStdString();
+    EXPECT_TRUE(label.Text().startsWith(label.shownText().chopped(1)));
+    EXPECT_TRUE(fits(label));
+}
+
+}  // namespace

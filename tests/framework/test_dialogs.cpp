@@ -1,0 +1,111 @@
+// Message boxes and the open and save dialogs as the user meets them: each
+// belongs to the window in front (a floating palette's to the document
+// window behind it) and opens centred over it, and the file dialogs start in
+// the dialog folder.
+#include "core/folderitem.h"
+#include "gui/dialogs.h"
+#include "gui/window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <int kFrame>
+class FramedWindow : public fw::Window {
+protected:
+    void Layout() override {
+        fw::WindowSettings s;
+        s.width = kFrame == 0 ? 700 : 150;
+        s.height = kFrame == 0 ? 500 : 120;
+        s.frame = kFrame;
+        applySettings(s);
+    }
+};
+using DocumentWindow = FramedWindow<0>;
+using Palette = FramedWindow<3>;
+using Sheet = FramedWindow<8>;
+
+class DialogTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        fw::releaseAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fw::setDialogFolder(fw::FolderItem());
+    }
+    static void activate(QWidget& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // Runs `open` and, once its modal dialog is up, hands the dialog to
+    // `look` and closes it.
+    template <class Dialog>
+    static void whileOpen(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            poll.stop();
+            seen = true;
+            look(*dialog);
+            dialog->reject();
+        });
+        poll.start(10);
+        open();
+        EXPECT_TRUE(seen);
+    }
+};
+
+TEST_F(DialogTest, AMessageBoxBelongsToTheWindowInFrontOrToTheDocumentBehindAPalette) {
+    auto& document = fw::implicitInstance<DocumentWindow>();
+    auto& palette = fw::implicitInstance<Palette>();
+    auto& sheet = fw::implicitInstance<Sheet>();
+    palette.move(document.geometry().right() + 20, document.y());
+    struct Case {
+        QWidget* active;
+        QWidget* owner;
+    };
+    for (const Case& c : {Case{&document, &document}, Case{&palette, &document}, Case{&sheet, &sheet}}) {
+        activate(*c.active);
+        EXPECT_EQ(fw::dialogOwner(), c.owner) << c.active->metaObject()->className();
+    }
+
+    activate(palette);
+    whileOpen<QMessageBox>([] { fw::MsgBox("The worm then?"); }, [&](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "The worm then?");
+        EXPECT_EQ(box.parentWidget(), &document);
+        const QPoint off = box.frameGeometry().center() - document.frameGeometry().center();
+        EXPECT_LT(off.manhattanLength(), 60) << "centred over the document window, not at a corner: " << off.x()
+                                             << "," << off.y();
+    });
+}
+
+TEST_F(DialogTest, TheFileDialogsStartInTheDialogFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
+    const QString levels = QDir(dir.path()).filePath("Levels");
+    activate(fw::implicitInstance<DocumentWindow>());
+    EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "none set: the program folder";
+    fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
+    EXPECT_EQ(fw::dialogFolder().nativePath(), levels);
+
+    whileOpen<QFileDialog>([] { EXPECT_TRUE(fw::GetOpenFolderItem("????").isNull()); },
+                           [&](QFileDialog& d) { EXPECT_EQ(d.directory().absolutePath(), levels); });
+    whileOpen<QFileDialog>([] { EXPECT_TRUE(fw::GetSaveFolderItem("KGP1", "Level 01").isNull()); },
+                           [&](QFileDialog& d) {
+                               EXPECT_EQ(d.directory().absolutePath(), levels);
+                               EXPECT_EQ(d.selectedFiles().value(0), QDir(levels).filePath("Level 01"));
+                           });
+
+    fw::setDialogFolder(fw::FolderItem::fromNativePath(QDir(dir.path()).filePath("gone")));
+    EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a folder that is gone: the program folder";
+}
+
+}  // namespace
