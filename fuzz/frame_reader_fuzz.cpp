@@ -5,7 +5,7 @@
 //  - no frame is above the reader's caps;
 //  - the frames read, written again, read back as the same frames.
 #include "lobby/protocol/frame.h"
-#include "pieces.h"
+#include "cuts.h"
 
 #include <cstddef>
 #include <cstdint>

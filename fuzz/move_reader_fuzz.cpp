@@ -8,7 +8,7 @@
 //  - the reader never holds a whole message's worth of bytes;
 //  - the messages read, written again, read back as the same messages.
 #include "board/net/movemessage.h"
-#include "pieces.h"
+#include "cuts.h"
 
 #include <cstddef>
 #include <cstdint>
