@@ -9,6 +9,8 @@
 #include "shell/app.h"
 #include "shell/program.h"
 
+#include "game_benchmarks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -126,15 +128,6 @@ BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    program().initFileTypes();
-    program().newAppInstance();
-    App::instance().musicOn = 0;
-    BoardWindow::instance().show();
-    QCoreApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    program().finalise();
-    return 0;
+    bench::GameBenchmarks game(argc, argv);
+    return game.run([] { App::instance().musicOn = 0; });
 }

@@ -10,6 +10,7 @@
 #include "gui/sound.h"
 #include "shell/app.h"
 #include "shell/program.h"
+#include "game_benchmarks.h"
 #include "game_folder.h"
 
 #include <QApplication>
@@ -91,18 +92,9 @@ BENCHMARK(BM_ApplyToWindow)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::GameBenchmarks game(argc, argv);
     fw::Sound::setAudioEnabled(false);
     // Rows of walls with gaps, for bumps among the steps.
     bench::GameFolder folder([](int i) { return board::row(i) % 4 == 2 && board::column(i) % 5 != 2; });
-
-    program().initFileTypes();
-    program().newAppInstance();
-    BoardWindow::instance().show();
-    QCoreApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    program().finalise();
-    return 0;
+    return game.run();
 }

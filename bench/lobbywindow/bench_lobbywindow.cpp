@@ -7,6 +7,8 @@
 #include "shell/app.h"
 #include "shell/program.h"
 
+#include "game_benchmarks.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -74,14 +76,6 @@ BENCHMARK(BM_ChatLineOnAFullTranscript)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    program().initFileTypes();
-    program().newAppInstance();
-    BoardWindow::instance().show();
-    QCoreApplication::processEvents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    program().finalise();
-    return 0;
+    bench::GameBenchmarks game(argc, argv);
+    return game.run();
 }
