@@ -1,16 +1,14 @@
 #include "tcpsocket.h"
 
 #include "errors.h"
+#include "netmodule.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <utility>
 
-// How the socket works on Qt:
+// How the socket works on the network module:
 // - server_ exists while listening, socket_ while connecting or connected;
 //   both are children of this object, so they die with it and with its owner.
-// - Qt's signals only change the state here; the program's events
+// - The module's events only change the state here; the program's events
 //   (Connected, DataAvailable, Error) are queued and run from the event loop,
 //   never from inside a call the program made. Each queued event carries the
 //   generation it was raised in; a local Close (or a new Listen or Connect)
@@ -19,21 +17,6 @@
 //   arrived together with the peer's close are still read after it.
 
 namespace fw {
-
-namespace {
-
-int codeOf(QAbstractSocket::SocketError error) {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return SocketError::Refused;
-    case QAbstractSocket::HostNotFoundError: return SocketError::HostNotFound;
-    case QAbstractSocket::AddressInUseError: return SocketError::AddressInUse;
-    case QAbstractSocket::SocketTimeoutError: return SocketError::Timeout;
-    case QAbstractSocket::SocketAddressNotAvailableError: return SocketError::BadAddress;
-    default: return SocketError::Other;
-    }
-}
-
-}  // namespace
 
 TCPSocket::TCPSocket(QObject* owner) : QObject(owner) {}
 
@@ -50,12 +33,13 @@ void TCPSocket::Listen() {
         fail(SocketError::BadAddress);
         return;
     }
-    server_ = new QTcpServer(this);
-    server_->setMaxPendingConnections(1);
-    connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
-    connect(server_, &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError error) { fail(codeOf(error)); });
-    if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port_))) fail(codeOf(server_->serverError()));
+    net::Backend* network = net::backend();
+    if (!network) {
+        fail(SocketError::NoNetwork);
+        return;
+    }
+    server_ = network->listener(this, {[this] { accept(); }, [this](int code) { fail(code); }});
+    if (const int code = server_->listen(static_cast<quint16>(port_))) fail(code);
 }
 
 void TCPSocket::Connect() {
@@ -66,11 +50,16 @@ void TCPSocket::Connect() {
         fail(SocketError::BadAddress);
         return;
     }
-    auto* socket = new QTcpSocket(this);
-    adopt(socket);
-    // Qt may report a failure from inside this call; fail() only queues the
-    // Error, and nothing here touches the socket afterwards.
-    socket->connectToHost(host, static_cast<quint16>(port_));
+    net::Backend* network = net::backend();
+    if (!network) {
+        fail(SocketError::NoNetwork);
+        return;
+    }
+    socket_ = network->connection(this, connectionEvents());
+    established_ = false;
+    // A failure may be reported from inside this call; fail() only queues
+    // the Error, and nothing here touches the socket afterwards.
+    socket_->connectTo(host, static_cast<quint16>(port_));
 }
 
 void TCPSocket::Close() {
@@ -89,13 +78,13 @@ void TCPSocket::closeWithError(int code) {
 }
 
 bool TCPSocket::IsConnected() const {
-    return socket_ && established_ && socket_->state() == QAbstractSocket::ConnectedState;
+    return socket_ && established_ && socket_->isConnected();
 }
 
 bool TCPSocket::IsListening() const { return server_ && server_->isListening(); }
 
 int TCPSocket::localPort() const {
-    if (server_) return server_->serverPort();
+    if (server_) return server_->port();
     if (socket_) return socket_->localPort();
     return 0;
 }
@@ -107,37 +96,34 @@ QByteArray TCPSocket::ReadAll() {
 
 void TCPSocket::Write(const QByteArray& bytes) {
     if (bytes.isEmpty() || !IsConnected()) return;
-    socket_->write(bytes);  // queued behind earlier writes in Qt's buffer
-    socket_->flush();       // sends what the system takes now, without blocking
+    socket_->write(bytes);
 }
 
 void TCPSocket::Write(const QString& text) { Write(text.toUtf8()); }
 
 void TCPSocket::accept() {
     if (!server_) return;
-    QTcpSocket* peer = server_->nextPendingConnection();
+    net::Connection* peer = server_->next(this, connectionEvents());  // ours before its server goes
     if (!peer) return;
-    adopt(peer);       // reparents the peer before its server goes
-    stopListening();   // one peer per Listen: later peers are refused
+    socket_ = peer;
+    established_ = false;
+    stopListening();  // one peer per Listen: later peers are refused
     linkUp();
 }
 
-void TCPSocket::adopt(QTcpSocket* socket) {
-    socket->setParent(this);
-    socket_ = socket;
-    established_ = false;
-    connect(socket, &QTcpSocket::connected, this, [this] { linkUp(); });
-    connect(socket, &QTcpSocket::readyRead, this, [this] { receive(); });
-    connect(socket, &QTcpSocket::disconnected, this, [this] { fail(SocketError::Lost); });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        fail(established_ ? SocketError::Lost : codeOf(error));
-    });
+net::ConnectionEvents TCPSocket::connectionEvents() {
+    return {
+        [this] { linkUp(); },
+        [this] { receive(); },
+        [this] { fail(SocketError::Lost); },
+        [this](int code) { fail(established_ ? SocketError::Lost : code); },
+    };
 }
 
 void TCPSocket::linkUp() {
     if (!socket_) return;
     established_ = true;
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->setLowDelay();
     post(&TCPSocket::Connected);
     receive();  // bytes that came before we listened for them
 }
@@ -160,19 +146,13 @@ void TCPSocket::fail(int code) {
 
 void TCPSocket::stopListening() {
     if (!server_) return;
-    QTcpServer* server = std::exchange(server_, nullptr);
-    server->disconnect(this);
-    server->close();  // also drops peers that wait to be accepted
-    server->deleteLater();
+    std::exchange(server_, nullptr)->drop();  // also refuses peers that wait to be accepted
 }
 
 void TCPSocket::dropConnection() {
     established_ = false;
     if (!socket_) return;
-    QTcpSocket* socket = std::exchange(socket_, nullptr);
-    socket->disconnect(this);  // first, so that aborting raises nothing here
-    socket->abort();
-    socket->deleteLater();     // we may be inside one of its signals
+    std::exchange(socket_, nullptr)->drop();  // raises nothing; we may be inside one of its events
 }
 
 void TCPSocket::post(std::function<void()> TCPSocket::*event) {

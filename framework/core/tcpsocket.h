@@ -8,6 +8,8 @@
 //          connected --peer closes / link lost--> idle, Error with code 102
 // Listen accepts one peer and then stops listening. Events run on the event
 // loop through fw::dispatch. The connection uses low delay (no Nagle).
+// The system's sockets come from the network module (netmodule.h), loaded by
+// the first Listen or Connect: an idle socket costs nothing.
 
 #include "windowpart.h"
 
@@ -17,10 +19,13 @@
 #include <functional>
 #include <memory>
 
-class QTcpServer;
-class QTcpSocket;
-
 namespace fw {
+
+namespace net {
+class Connection;
+class Listener;
+struct ConnectionEvents;
+}  // namespace net
 
 // Error codes of LastErrorCode; 102 is the one the program tests.
 namespace SocketError {
@@ -29,6 +34,7 @@ constexpr int Refused = 100;           // the peer refused the connection
 constexpr int Other = 101;             // any other failure of the link
 constexpr int Lost = 102;              // the connection was lost or closed by the peer
 constexpr int HostNotFound = 103;      // the address could not be resolved
+constexpr int NoNetwork = 104;         // the network module (fw-net.so) could not be loaded
 constexpr int AddressInUse = 105;      // the port is taken; Listen cannot proceed
 constexpr int Timeout = 106;           // the peer did not answer in time
 constexpr int BadAddress = 107;        // the address or the port is not valid
@@ -80,7 +86,8 @@ protected:
     void closeWithError(int code);
 
 private:
-    void adopt(QTcpSocket* socket);
+    // What the connection's events do here.
+    net::ConnectionEvents connectionEvents();
     void fail(int code);
     void dropConnection();
     void accept();
@@ -94,8 +101,8 @@ private:
     int port_ = 0;
     QString address_;
     int lastError_ = SocketError::None;
-    QTcpServer* server_ = nullptr;
-    QTcpSocket* socket_ = nullptr;
+    net::Listener* server_ = nullptr;
+    net::Connection* socket_ = nullptr;
     bool established_ = false;   // socket_ carries a connection that was up
     quint64 generation_ = 0;     // counts local closes; stale events check it
     QByteArray inbox_;           // received and not yet read

@@ -36,8 +36,7 @@ public:
     virtual std::unique_ptr<Player> player(const QString& source) = 0;
 };
 
-// The module's one entry point.
-using BackendEntry = Backend*();
+// The module's one entry point: extern "C" Backend* fw_audio_backend().
 inline constexpr const char* kBackendEntry = "fw_audio_backend";
 
 // The backend, loading the module on the first call; nullptr when it cannot

@@ -1,15 +1,13 @@
 #pragma once
-// The desktop's credential store through QtKeychain: on Linux the Secret
-// Service (GNOME Keyring, KWallet) over D-Bus. Passwords are filed under this
-// program's service name with the bookmark's name as the account; QtKeychain's
-// plain-text fallback stays off, so where no store can be reached every
-// operation answers Unavailable and nothing is written anywhere.
+// The desktop's credential store through QtKeychain (keychainmodule.h): on
+// Linux the Secret Service (GNOME Keyring, KWallet) over D-Bus. Passwords are
+// filed under this program's service name with the bookmark's name as the
+// account; QtKeychain's plain-text fallback stays off, so where no store can
+// be reached, or the module that reaches it is missing, every operation
+// answers Unavailable and nothing is written anywhere.
 
 #include "credentialstore.h"
-
-namespace QKeychain {
-class Job;
-}
+#include "keychainmodule.h"
 
 namespace pelgrove {
 
@@ -26,9 +24,10 @@ public:
     void remove(const QString& name, const QObject* context = nullptr, Done done = {}) override;
 
 private:
-    // Starts `job`; when it finishes, `take` adds what a successful job gives.
-    void start(QKeychain::Job* job, const QString& name, const QObject* context, Done done,
-               std::function<void(Reply&)> take = {});
+    // Starts the job on `name`; its answer is handed to `done` from the
+    // event loop.
+    void start(keychain::Operation operation, const QString& name, const QString& password, const QObject* context,
+               Done done);
 
     QString service_;
 };

@@ -1,6 +1,7 @@
 // The machine's own address: which interface and address the default
 // interface query reports, over a table of interfaces, and the live query.
 #include "core/network.h"
+#include "net/interfaces.h"
 
 #include <gtest/gtest.h>
 

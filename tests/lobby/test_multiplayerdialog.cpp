@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "dialog_fixture.h"
 
+#include <QHostAddress>
 #include <QRadioButton>
 
 using pelgrove::App;
