@@ -225,6 +225,11 @@ TEST_F(TwoMachines, PlayALevelSeriesToATieWithDotsAndWinsOnEachSide) {
     const Report black = press(*host, Facing::Left);
     EXPECT_EQ(black["board"][38], '.');
     EXPECT_NE(black.number("green"), 39);
+    // Where the teleport threw green is chance: when it is in red's way down
+    // (column 1, from 24 to the white dot), it steps aside first.
+    const auto inRedsWay = [](int cell) { return cell > 24 && cell < 231 && (cell - 24) % 23 == 0; };
+    for (int k = 0; k < 20 && inRedsWay(host->last().number("green")); ++k) press(*host, Facing::Right);
+    ASSERT_FALSE(inRedsWay(host->last().number("green")));
     // Red walks down onto the white dot on 231: green is thrown, on both boards.
     for (int k = 0; k < 8; ++k) press(*joiner, Facing::Down);
     const int greenBefore = joiner->last().number("green");
