@@ -10,8 +10,9 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
   # sound and music playback backend (WAV)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # a font for the user interface and the offscreen tests
-  fonts-dejavu-core
+  # a font for the user interface and the offscreen tests, and the font
+  # configuration library that start-up loads early
+  fonts-dejavu-core libfontconfig-dev
   # the lobby server's networking
   libasio-dev
   # bookmark passwords in the desktop's credential store (Secret Service,

@@ -7,6 +7,8 @@
 #include "window.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace fw {
 
@@ -56,7 +58,12 @@ int Program::run() {
 }
 
 int programMain(int argc, char** argv, const QString& name, Program& program) {
+    // The font configuration (its files and caches) loads on a thread of
+    // its own while the application connects to the display: each takes
+    // milliseconds, and the first text a window draws waits for the fonts.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication qapp(argc, argv);
+    fontConfiguration.join();
     QApplication::setApplicationName(name);
     QApplication::setStyle(newProgramStyle());
     installDefaultReports();
