@@ -63,8 +63,12 @@ TEST(HostileClients, ReadersThatStopAfterHelloHoldLittleMemoryAndAreClosedInTime
         staller.id = staller.expect("welcome");
         staller.send("Hello", "staller" + std::to_string(k));
         // One after another: each is sent the lists as they are then.
-        ASSERT_TRUE(watcher.until("userin", "staller" + std::to_string(k) + "\t" + staller.id));
+        const auto seen = watcher.until("userin", "staller" + std::to_string(k) + "\t" + staller.id);
+        ASSERT_TRUE(seen);
         ids.insert(staller.id);
+        // On a slow machine the first ones are closed while the last come in.
+        for (const Got& g : *seen)
+            if (g.command == "userleft") ids.erase(g.data);
     }
     const std::size_t after = server.process().rss();
     // Each staller's lists are about 230 KB; the server must not hold a copy
