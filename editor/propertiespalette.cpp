@@ -3,6 +3,7 @@
 #include "board/level/levelfile.h"
 #include "gridwindow.h"
 #include "gui/application.h"
+#include "palette.h"
 #include "toolpalette.h"
 
 namespace mapwright {
@@ -11,19 +12,7 @@ PropertiesPalette& PropertiesPalette::instance() { return fw::implicitInstance<P
 PropertiesPalette* PropertiesPalette::openWindow() { return fw::openInstance<PropertiesPalette>(); }
 
 void PropertiesPalette::Layout() {
-    fw::WindowSettings s;
-    s.width = 155;
-    s.height = 295;
-    s.minWidth = 64;
-    s.minHeight = 64;
-    s.title = QStringLiteral("Properties");
-    s.frame = 3;  // floating palette
-    s.visible = true;
-    s.closeButton = true;
-    s.resizeable = true;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    applySettings(s);
+    applySettings(paletteSettings(295, QStringLiteral("Properties")));
 }
 
 fw::PushButton* PropertiesPalette::button(const QString& name, int left, int top, const QString& caption,

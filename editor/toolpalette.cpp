@@ -1,6 +1,7 @@
 #include "toolpalette.h"
 
 #include "gridwindow.h"
+#include "palette.h"
 #include "pictures.h"
 
 namespace mapwright {
@@ -9,19 +10,7 @@ ToolPalette& ToolPalette::instance() { return fw::implicitInstance<ToolPalette>(
 ToolPalette* ToolPalette::openWindow() { return fw::openInstance<ToolPalette>(); }
 
 void ToolPalette::Layout() {
-    fw::WindowSettings s;
-    s.width = 155;
-    s.height = 139;
-    s.minWidth = 64;
-    s.minHeight = 64;
-    s.title = QStringLiteral("Toolbar");
-    s.frame = 3;  // floating palette
-    s.visible = true;
-    s.closeButton = true;
-    s.resizeable = true;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    applySettings(s);
+    applySettings(paletteSettings(139, QStringLiteral("Toolbar")));
 }
 
 fw::BevelButton* ToolPalette::iconButton(const QString& name, int left, int top) {
