@@ -42,9 +42,11 @@ std::string usage() {
            "  --hello-timeout S    seconds a new connection has to say Hello, and any\n"
            "                       connection has to finish a frame it has begun, before\n"
            "                       it is closed; a new user has as long again, and more\n"
-           "                       for a long list, to take in the user and game lists\n"
-           "                       (default " + std::to_string(proto::kHelloTimeout.count() / 1000) +
-           "; fractions allowed)\n"
+           "                       for a long list, to take in the user and game lists;\n"
+           "                       a user far behind the frames to all has as long, each\n"
+           "                       time, to show it is catching up (default " +
+           std::to_string(proto::kHelloTimeout.count() / 1000) + ";\n"
+           "                       fractions allowed)\n"
            "  --threads N          network threads (default: one per core the server may\n"
            "                       use)\n"
            "  --first-id N         the user id of the first connection (default 1); ids\n"

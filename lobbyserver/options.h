@@ -13,7 +13,8 @@ struct Options {
     std::string bind;  // numeric address; empty: all interfaces
     std::size_t maxClients;
     std::size_t maxPerAddress;
-    // Hello, a frame begun, and the base of the time for taking in the lists.
+    // Hello, a frame begun, the base of the time for taking in the lists, and
+    // each span in which a reader far behind the frames to all must catch up.
     std::chrono::milliseconds helloTimeout;
     std::size_t threads = 0;      // network threads; 0: one per core this process may use
     std::uint32_t firstId = 1;    // the id of the first connection

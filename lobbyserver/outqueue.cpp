@@ -44,12 +44,12 @@ std::size_t BroadcastLog::pieceAt(std::uint64_t offset) const {
 
 void OutQueue::push(std::uint64_t after, std::string frames) {
     itemBytes_ += frames.size();
+    ownBytes_ += frames.size();
     items_.push_back({after, std::move(frames), nullptr});
 }
 
 void OutQueue::pushLists(std::uint64_t after, std::shared_ptr<const ListFrames> lists) {
     itemBytes_ += lists->size();
-    listsSize_ = lists->size();
     items_.push_back({after, {}, std::move(lists)});
     following_ = true;
     listsPending_ = true;
@@ -83,12 +83,14 @@ std::size_t OutQueue::gather(const BroadcastLog& log, iovec* iov, std::size_t ma
 }
 
 void OutQueue::consume(const BroadcastLog& log, std::size_t written) {
+    taken_ += written;
     while (written > 0) {
         if (!items_.empty() && due(items_.front(), pos_)) {
             Item& item = items_.front();
             const std::size_t part = std::min(written, item.size() - item.done);
             item.done += part;
             itemBytes_ -= part;
+            if (!item.lists) ownBytes_ -= part;
             written -= part;
             if (item.done < item.size()) continue;
             if (item.lists) listsPending_ = false;

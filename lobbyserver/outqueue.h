@@ -13,7 +13,9 @@
 // is registered) and the frames for it alone, each due after a point of the
 // stream, so that it gets everything in the order the lobby queued it.
 // Writing gathers the next bytes straight from where they are kept (the log,
-// the shared lists, its own frames) into an iovec array.
+// the shared lists, its own frames) into an iovec array. What it holds of its
+// own (ownBytes) and how far it lags behind the stream (lag) are told apart:
+// the one is a copy kept for it alone, the other costs nothing per reader.
 
 #include "lobbyserver/listframes.h"
 
@@ -113,12 +115,17 @@ public:
 
     bool following() const { return following_; }
     bool listsPending() const { return listsPending_; }
-    // The size of the lists it was sent.
-    std::size_t listsSize() const { return listsSize_; }
-    // Bytes waiting for it: its own and the frames to all it has not taken.
-    std::size_t queued(const BroadcastLog& log) const {
-        return itemBytes_ + (following_ ? static_cast<std::size_t>(log.end() - pos_) : 0);
+    // Bytes waiting for it: its own, the lists and the frames to all it has
+    // not taken.
+    std::size_t queued(const BroadcastLog& log) const { return itemBytes_ + lag(log); }
+    // Bytes of the frames for it alone waiting (not the lists).
+    std::size_t ownBytes() const { return ownBytes_; }
+    // Bytes of the frames to all it has yet to take.
+    std::size_t lag(const BroadcastLog& log) const {
+        return following_ ? static_cast<std::size_t>(log.end() - pos_) : 0;
     }
+    // Every byte it has been written, of whatever kind.
+    std::uint64_t taken() const { return taken_; }
     // Its place in the stream of frames to all.
     std::uint64_t position() const { return pos_; }
 
@@ -140,8 +147,9 @@ private:
 
     std::vector<Item> items_;
     std::uint64_t pos_ = 0;
-    std::size_t itemBytes_ = 0;
-    std::size_t listsSize_ = 0;
+    std::uint64_t taken_ = 0;
+    std::size_t itemBytes_ = 0;  // its own frames and the lists
+    std::size_t ownBytes_ = 0;   // its own frames
     bool following_ = false;
     bool listsPending_ = false;
 };

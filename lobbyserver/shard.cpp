@@ -18,6 +18,11 @@
 //    each carries more. A connection that has not acknowledged its last write
 //    yet is passed over for a short while (kInFlightHold), so that a busy
 //    reader gets fewer, larger writes.
+//  - Readers behind: a connection is closed when its own frames pass their
+//    cap, or when it lags too far behind the frames to all; one that lags
+//    more than its allowance is judged again at each deadline, by whether it
+//    came closer or took enough meanwhile (limits.h). The log keeps what the
+//    furthest reader behind has still to take, so it is bounded too.
 //  - A connection that is closed from a handler lives on, closed, until the
 //    handlers that run now are done; handlers find connections by id.
 #include "lobbyserver/shard.h"
@@ -76,14 +81,17 @@ struct Shard::Impl {
         OutQueue out;
         std::int64_t frameStartMs = 0;  // when the frame being read began
         std::int64_t sweptMs = 0;       // when a write-out to all last wrote to it
+        std::uint64_t takenAtMark = 0;  // bytes it had taken when its lag was last judged
+        std::size_t lagAtMark = 0;      // and how far behind the frames to all it was
         std::uint32_t slot = 0;         // in following
         bool closed = false;
         bool writing = false;       // waiting for the socket to take more
         bool frameOpen = false;     // a frame has begun and not ended
         bool frameWatched = false;  // a frame deadline is queued
+        bool lagWatched = false;    // a lag deadline is queued
     };
 
-    enum class Deadline : std::uint8_t { hello, frame, lists };
+    enum class Deadline : std::uint8_t { hello, frame, lists, lag };
     struct Due {
         std::int64_t atMs;
         std::uint64_t serial;
@@ -94,7 +102,7 @@ struct Shard::Impl {
 
     std::size_t index;
     std::size_t shards;    // how many there are
-    std::int64_t timeout;  // ms: Hello, a frame begun, and the base for the lists
+    std::int64_t timeout;  // ms: Hello, a frame begun, the base for the lists, a reader behind
     ReportSink sink;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -177,8 +185,8 @@ struct Shard::Impl {
         for (UserId id : dirty) {
             Conn* c = find(id);
             if (!c) continue;
-            if (overCap(*c)) overflow(*c);
-            else write(*c);
+            write(*c);
+            judge(*c);
         }
         dirty.clear();
         if (log.end() != sweptTo) scheduleWriteOut();
@@ -238,6 +246,10 @@ struct Shard::Impl {
             case Deadline::lists:
                 if (c->out.listsPending())
                     expire(*c, "did not take in the user and game lists within the time allowed", "lists not taken in time");
+                break;
+            case Deadline::lag:
+                c->lagWatched = false;
+                judgeLag(*c);
                 break;
             }
         }
@@ -362,12 +374,51 @@ struct Shard::Impl {
         asio::post(io, [this] { writeOut(); });
     }
 
-    bool overCap(const Conn& c) const { return c.out.queued(log) > proto::kOutputQueueCap + c.out.listsSize(); }
+    // Closes a connection that holds more than it may: its own frames over
+    // their cap, or a lag behind the frames to all beyond what is kept. One
+    // that lags beyond its allowance is judged again at its deadline. False
+    // when it is closed.
+    bool judge(Conn& c) {
+        if (c.closed) return false;
+        if (c.out.ownBytes() > proto::kOutputQueueCap) {
+            tooSlow(c, "over " + std::to_string(c.out.ownBytes()) + " bytes of its own frames waiting");
+            return false;
+        }
+        const std::size_t lag = c.out.lag(log);
+        if (lag > proto::kMaxStreamLag) {
+            tooSlow(c, std::to_string(lag) + " bytes behind the frames to all, more than are kept");
+            return false;
+        }
+        if (lag > proto::kStreamLagAllowance && !c.lagWatched) watchLag(c, lag);
+        return true;
+    }
 
-    void overflow(Conn& c) {
-        slowLog.log(Level::warning,
-                    who(c) + " reads too slowly: over " + std::to_string(c.out.queued(log)) + " bytes waiting; closing it");
-        close(c, "output queue over its cap", false);
+    void watchLag(Conn& c, std::size_t lag) {
+        c.lagWatched = true;
+        c.lagAtMark = lag;
+        c.takenAtMark = c.out.taken();
+        watch(c, Deadline::lag, nowMs() + timeout);
+    }
+
+    // At the deadline of a reader that was behind: if it still is, it must
+    // have come closer to the newest frame to all, or taken enough since.
+    void judgeLag(Conn& c) {
+        const std::size_t lag = c.out.lag(log);
+        if (lag <= proto::kStreamLagAllowance) return;
+        const std::uint64_t took = c.out.taken() - c.takenAtMark;
+        const auto enough = static_cast<std::uint64_t>(proto::kMinStreamBytesPerSecond) *
+                            static_cast<std::uint64_t>(timeout) / 1000;
+        if (lag >= c.lagAtMark && took < enough) {
+            tooSlow(c, std::to_string(lag) + " bytes behind the frames to all and " + std::to_string(took) +
+                           " bytes taken in the last " + std::to_string(timeout) + " ms");
+            return;
+        }
+        watchLag(c, lag);
+    }
+
+    void tooSlow(Conn& c, const std::string& what) {
+        slowLog.log(Level::warning, who(c) + " reads too slowly: " + what + "; closing it");
+        close(c, "reads too slowly", false);
     }
 
     // Writes to every connection what it has not taken yet, kSweepSlice
@@ -396,9 +447,7 @@ struct Shard::Impl {
         // place) skips no connection.
         for (std::size_t n = 0; sweepAt > 0 && n < kSweepSlice; ++n) {
             Conn& c = *following[--sweepAt];
-            if (overCap(c)) {
-                overflow(c);
-            } else if (c.writing || c.out.queued(log) == 0) {
+            if (c.writing || c.out.queued(log) == 0) {
                 // waiting for its socket, or nothing new
             } else if (now - c.sweptMs < proto::kInFlightHold.count() && unacknowledged(c)) {
                 heldBack = true;
@@ -406,6 +455,7 @@ struct Shard::Impl {
                 c.sweptMs = now;
                 write(c);
             }
+            judge(c);
         }
         if (sweepAt > 0) return scheduleWriteOut();
         trim();

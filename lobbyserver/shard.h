@@ -4,7 +4,9 @@
 // and reports them to the lobby thread; it writes to them what the lobby
 // queued, the frames to all from the one copy that every thread shares. It
 // holds the limits that concern one connection: the deadlines (Hello, a
-// frame begun, the lists taken in), the output cap and protocol errors.
+// frame begun, the lists taken in, a reader behind the frames to all), the
+// output cap, how far behind the frames to all a reader may fall, and
+// protocol errors.
 //
 // Every call but the constructor, start() and join() may come from another
 // thread: each hands its work to the shard's own thread, in call order.

@@ -92,12 +92,30 @@ inline constexpr std::chrono::milliseconds kHelloTimeout{10000};
 // is closed: so that a reader that stalls holds the lists and its kernel
 // buffers only so long.
 inline constexpr std::size_t kMinListsBytesPerSecond = 64 * 1024;
-// Output queue cap: bytes waiting for a slow reader beyond the size of the
-// lists it was sent on Hello. Every byte counts: the lists not yet taken,
-// frames to all it is behind on, frames for it alone. A connection whose
-// queue passes it is closed. (The lists and the frames to all are shared:
-// one copy however many wait for them.)
+// Output queue cap: bytes of the frames for one connection alone ("welcome",
+// "private", the server's notices) waiting for it; a connection whose own
+// frames pass it is closed. The lists and the frames to all are not counted
+// here: they are shared, one copy however many wait for them, and are
+// limited below (the lists by their deadline above).
 inline constexpr std::size_t kOutputQueueCap = 256 * 1024;
+// The frames to all users, and how far a reader may lag behind them. The
+// lobby itself sends bursts of them (a wave of users joining or leaving
+// sends every user a "userin" or "userleft" each) that honest readers take
+// in seconds; so a reader is judged by whether it keeps taking them, not by
+// how many it has yet to take:
+//  - lagging up to kStreamLagAllowance behind the newest frame to all is
+//    never held against it;
+//  - a reader further behind must, within every deadline (the Hello
+//    deadline, --hello-timeout), come closer to the newest frame or take at
+//    least kMinStreamBytesPerSecond; one that does neither (it stopped
+//    reading, or reads slowly and falls further behind) is closed;
+//  - the frames to all are kept for kMaxStreamLag bytes back from the
+//    newest; a reader that falls further behind than that is closed at
+//    once, so that what is kept for readers behind stays bounded whatever
+//    they do.
+inline constexpr std::size_t kStreamLagAllowance = 256 * 1024;
+inline constexpr std::size_t kMinStreamBytesPerSecond = 32 * 1024;
+inline constexpr std::size_t kMaxStreamLag = 8 * 1024 * 1024;
 // Kernel send buffer asked for each connection (the kernel doubles it), so
 // that the kernel too holds a bounded amount for a reader that stalls.
 inline constexpr int kSocketSendBufferBytes = 64 * 1024;
@@ -155,5 +173,12 @@ static_assert(kMaxClientDataBytes >= kMaxPrivateTextBytes + kMaxUserIdDigits + 1
 static_assert(kMaxClientDataBytes >= kMaxGameRowBytes && kMaxClientDataBytes >= kMaxChatTextBytes);
 static_assert(kOutputQueueCap >= kMaxClientDataBytes + kMaxCommandBytes + 32,
               "any single frame the server relays must fit the output queue");
+// Largest "userin" and "userleft" frames: the head, the lengths' digits
+// (at most 4), the command and the data.
+inline constexpr std::size_t kMaxUserInFrameBytes = kFrameHeadBytes + 4 + 6 + kMaxUserLineBytes;
+inline constexpr std::size_t kMaxUserLeftFrameBytes = kFrameHeadBytes + 4 + 8 + kMaxUserIdDigits;
+static_assert(kMaxStreamLag >= kMaxClientsCeiling * (kMaxUserInFrameBytes + kMaxUserLeftFrameBytes),
+              "the fullest lobby joining and leaving at once must fit what is kept of the frames to all");
+static_assert(kStreamLagAllowance < kMaxStreamLag);
 
 }  // namespace pelgrove::protocol

@@ -262,6 +262,18 @@ public:
         frames_.pop_front();
         return g;
     }
+    // One read of at most `maxBytes` of what has arrived, without waiting:
+    // the bytes read (0 when nothing had come or the server has closed). The
+    // frames it completes wait for next().
+    std::size_t readSome(std::size_t maxBytes) {
+        char buf[65536];
+        const ssize_t n = recv(fd_, buf, std::min(maxBytes, sizeof buf), MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) closed_ = true;
+        if (n <= 0) return 0;
+        reader_.feed(std::string_view(buf, static_cast<std::size_t>(n)),
+                     [&](std::string_view c, std::string_view d) { frames_.push_back({std::string(c), std::string(d)}); });
+        return static_cast<std::size_t>(n);
+    }
     // The next frame must be `command`; returns its data.
     std::string expect(std::string_view command, Millis timeout = kWait) {
         auto g = next(timeout);

@@ -40,7 +40,8 @@ struct Fixture {
     BroadcastLog log;
     OutQueue queue;
     std::string expected;
-    std::size_t listsSize = 0;
+    std::size_t ownBytes = 0;  // welcome, private, the notice
+    std::size_t lag = 0;       // chatB, chatC
 
     Fixture() {
         const std::string chatA = proto::encodeFrame("chat", "a: before it came");
@@ -50,7 +51,6 @@ struct Fixture {
 
         RowList users = RowList().pushBack(1, "a\t1").pushBack(2, "me\t7");
         auto lists = std::make_shared<const ListFrames>(users, RowList());
-        listsSize = lists->size();
         const std::string userIn = proto::encodeFrame("userin", "me\t7");  // to the others
         const std::string chatB = proto::encodeFrame("chat", "a: hello me");
         const std::uint64_t second = chatA.size();
@@ -66,6 +66,8 @@ struct Fixture {
         queue.push(third + chatC.size(), later);
 
         expected = welcome + lists->bytes() + chatB + own + chatC + later;
+        ownBytes = welcome.size() + own.size() + later.size();
+        lag = chatB.size() + chatC.size();
     }
 };
 
@@ -83,16 +85,25 @@ TEST(OutQueue, WritesItsFramesInTheirPlaceAmongTheFramesToAllWhateverEachWriteTa
     }
 }
 
-TEST(OutQueue, CountsEveryByteWaitingTheListsIncluded) {
+TEST(OutQueue, CountsEveryByteWaitingItsOwnFramesApartFromItsLagBehindTheFramesToAll) {
     Fixture f;
     EXPECT_TRUE(f.queue.following());
     EXPECT_TRUE(f.queue.listsPending());
-    EXPECT_EQ(f.queue.listsSize(), f.listsSize);
     EXPECT_EQ(f.queue.queued(f.log), f.expected.size());
-    // Frames to all that arrive later count too, for as long as it is behind.
+    EXPECT_EQ(f.queue.ownBytes(), f.ownBytes);
+    EXPECT_EQ(f.queue.lag(f.log), f.lag);
+    // Frames to all that arrive later add to its lag, for as long as it is behind.
     const std::string more = proto::encodeFrame("chat", "a: more");
     f.log.append(batch(f.log.end(), more));
     EXPECT_EQ(f.queue.queued(f.log), f.expected.size() + more.size());
+    EXPECT_EQ(f.queue.lag(f.log), f.lag + more.size());
+    EXPECT_EQ(f.queue.ownBytes(), f.ownBytes);
+    // Taking it all in clears both, whatever each write takes.
+    std::mt19937 random(5);
+    EXPECT_EQ(drain(f.queue, f.log, 3, 7, random).size(), f.expected.size() + more.size());
+    EXPECT_EQ(f.queue.taken(), f.expected.size() + more.size());
+    EXPECT_EQ(f.queue.ownBytes(), 0u);
+    EXPECT_EQ(f.queue.lag(f.log), 0u);
 }
 
 TEST(OutQueue, AConnectionThatHasNotRegisteredGetsOnlyItsOwnFrames) {

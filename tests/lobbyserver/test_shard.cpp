@@ -1,5 +1,6 @@
 // A network thread on its own: it reads no further ahead of the lobby
-// thread than its limit, and reads on once the lobby thread catches up.
+// thread than its limit, and reads on once the lobby thread catches up; it
+// keeps the frames to all for a reader behind only so far back.
 #include "lobby/protocol/frame.h"
 #include "lobby/protocol/limits.h"
 #include "lobbyserver/shard.h"
@@ -91,6 +92,48 @@ TEST(Shard, ReadsNoFurtherAheadOfTheLobbyThreadThanItsLimitAndReadsOnOnceItCatch
     }
     shutdown(client, SHUT_RDWR);
     writer.join();
+    shard.stop();
+    shard.join();
+    close(client);
+}
+
+TEST(Shard, ClosesAReaderThatFallsFurtherBehindTheFramesToAllThanAreKeptLongBeforeItsDeadline) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    Options options;
+    options.threads = 1;
+    options.helloTimeout = std::chrono::minutes(1);  // no deadline comes into it
+    Shard shard(0, options, [&](std::size_t, Report report) {
+        std::lock_guard lock(mutex);
+        for (const Report::Event& event : report.events) closed = closed || (event.closed && event.user == 1);
+        changed.notify_all();
+    });
+    shard.start();
+    const auto [client, server] = connection();  // the client reads nothing
+    shard.adopt(1, server, {}, AF_INET);
+    auto registered = std::make_shared<Delivery>();
+    registered->toOne.push_back({1, 0, {}, std::make_shared<const ListFrames>(RowList(), RowList())});
+    shard.deliver(registered, {0});
+
+    // Batches of chat to all, well past what is kept.
+    StreamWriter stream(proto::kStreamChunkBytes);
+    const std::string batch = [] {
+        std::string frames;
+        while (frames.size() < 64 * 1024) proto::appendFrame(frames, "chat", std::string(proto::kMaxChatTextBytes, 'x'));
+        return frames;
+    }();
+    std::uint64_t end = 0;
+    while (end < 2 * proto::kMaxStreamLag) {
+        auto next = std::make_shared<Delivery>();
+        next->toAll = stream.add(batch, end);
+        end += batch.size();
+        shard.deliver(next, {});
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, 20s, [&] { return closed; }));
+    }
     shard.stop();
     shard.join();
     close(client);
