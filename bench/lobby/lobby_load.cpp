@@ -22,7 +22,10 @@
 // The N clients are spread over epoll threads on the load client's cores,
 // and over several loopback source addresses (so that 50,000 connections
 // find ports; the server and the load client each need an open-file limit
-// above N). Usage: lobby_load --help.
+// above N).
+// The waves mode (--waves) measures instead whether ordinary users who read
+// steadily stay through waves of users joining and leaving, and the
+// server's memory meanwhile. Usage: lobby_load --help.
 #include "lobby/protocol/commands.h"
 #include "lobby/protocol/frame.h"
 #include "lobby/protocol/limits.h"
@@ -37,6 +40,7 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +58,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace proto = pelgrove::protocol;
@@ -234,12 +239,14 @@ struct ServerProcess {
         }
         return (utime + stime) * (1'000'000'000 / sysconf(_SC_CLK_TCK));
     }
-    // Resident memory in bytes.
-    std::size_t rss() const {
+    // Resident memory in bytes, now and at its peak.
+    std::size_t rss() const { return memory("VmRSS:"); }
+    std::size_t peakRss() const { return memory("VmHWM:"); }
+    std::size_t memory(std::string_view key) const {
         std::ifstream status(std::string("/proc/") + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+            if (line.rfind(key, 0) == 0) return std::stoul(line.substr(key.size())) * 1024;
         return 0;
     }
 };
@@ -305,8 +312,25 @@ public:
         conns_.back().state = State::raw;
         watch(conns_.size() - 1, EPOLLIN, EPOLL_CTL_ADD);
     }
+    // Waves: connection i opens at fromNs + i * stepNs, as many at once as
+    // that makes, and says Hello as `nick` and its number. Before start().
+    void paceOpening(std::int64_t fromNs, std::int64_t stepNs, std::string nick) {
+        openFromNs_ = fromNs;
+        openStepNs_ = stepNs;
+        window_ = conns_.size();
+        nick_ = std::move(nick);
+    }
+    // Waves: connection i closes (with a reset) at fromNs + i * stepNs.
+    void leave(std::int64_t fromNs, std::int64_t stepNs) {
+        leaveStepNs_ = stepNs;
+        leaveFromNs_ = fromNs;
+    }
     void start() { thread_ = std::thread([this] { loop(); }); }
+    std::size_t size() const { return conns_.size(); }
     std::size_t registered() const { return registered_.load(); }
+    // Connections closed by the server, and by leave().
+    std::size_t cut() const { return cut_.load(); }
+    std::size_t gone() const { return gone_.load(); }
     std::uint64_t bytesRead() const { return bytes_.load(); }
     bool failed() const { return failed_.load(); }
     // Chat-load deliveries counted, and their histogram (after stop).
@@ -338,8 +362,15 @@ private:
         if (epoll_ctl(ep_, op, conns_[index].fd, &ev) != 0) die("epoll_ctl");
     }
 
+    // Whether paced opening or leaving has more to do.
+    bool paced() const {
+        return (openStepNs_ > 0 && next_ < conns_.size()) || (leaveFromNs_.load() > 0 && left_ < next_);
+    }
+
     void openNext() {
-        while (port_ && next_ < conns_.size() && inFlight_ < window_) {
+        const std::int64_t now = openStepNs_ > 0 ? nowNs() : 0;
+        while (port_ && next_ < conns_.size() && inFlight_ < window_ &&
+               (openStepNs_ == 0 || now >= openFromNs_ + static_cast<std::int64_t>(next_) * openStepNs_)) {
             Conn& c = conns_[next_];
             c.fd = connectTo(port_, first_ + next_, true);
             c.state = State::connecting;
@@ -352,7 +383,7 @@ private:
 
     void onFrame(Conn& c, std::size_t index, std::string_view command, std::string_view data) {
         if (c.state == State::waitWelcome && command == proto::cmd::welcome) {
-            sendAll(c.fd, proto::encodeFrame(proto::cmd::hello, std::string("idle") + std::to_string(first_ + index)));
+            sendAll(c.fd, proto::encodeFrame(proto::cmd::hello, nick_ + std::to_string(first_ + index)));
             c.state = State::waitList;
         } else if (c.state == State::waitList && command == proto::cmd::userList) {
             c.state = State::registered;
@@ -408,6 +439,21 @@ private:
         return static_cast<int>(std::max<std::int64_t>(0, (next - now) / 1'000'000));
     }
 
+    void leaveDue() {
+        const std::int64_t from = leaveFromNs_.load();
+        if (from == 0) return;
+        const std::int64_t now = nowNs(), step = leaveStepNs_.load();
+        for (; left_ < next_ && now >= from + static_cast<std::int64_t>(left_) * step; ++left_) {
+            Conn& c = conns_[left_];
+            if (c.state == State::closed) continue;
+            epoll_ctl(ep_, EPOLL_CTL_DEL, c.fd, nullptr);
+            abortiveClose(c.fd);
+            c.fd = -1;
+            c.state = State::closed;
+            gone_.fetch_add(1);
+        }
+    }
+
     void loop() {
         pin(0, cpus_);
         static thread_local char buf[1 << 16];
@@ -415,7 +461,8 @@ private:
         openNext();
         while (!stop_) {
             const int wait = chat();
-            const int n = epoll_wait(ep_, events.data(), static_cast<int>(events.size()), shared_.spin ? 0 : std::min(wait, 20));
+            const int n = epoll_wait(ep_, events.data(), static_cast<int>(events.size()),
+                                     shared_.spin ? 0 : std::min(wait, paced() ? 1 : 20));
             for (int i = 0; i < n; ++i) {
                 const std::size_t index = events[static_cast<std::size_t>(i)].data.u64;
                 Conn& c = conns_[index];
@@ -460,7 +507,8 @@ private:
                     }
                     if (got < 0 && (errno == EAGAIN || errno == EINTR)) break;
                     if (c.state != State::closed) {
-                        std::fprintf(stderr, "lobby_load: client %zu closed by the server\n", first_ + index);
+                        if (cut_.fetch_add(1) == 0)  // the first of this thread's
+                            std::fprintf(stderr, "lobby_load: client %zu closed by the server\n", first_ + index);
                         failed_ = true;
                         c.state = State::closed;
                         epoll_ctl(ep_, EPOLL_CTL_DEL, c.fd, nullptr);
@@ -469,6 +517,7 @@ private:
                 }
             }
             openNext();
+            leaveDue();
         }
     }
 
@@ -479,6 +528,11 @@ private:
     std::vector<Conn> conns_;
     std::vector<std::size_t> chatters_;
     std::size_t next_ = 0, inFlight_ = 0;
+    std::string nick_ = "idle";
+    std::int64_t openFromNs_ = 0, openStepNs_ = 0;  // paced opening; 0: by the window
+    std::atomic<std::int64_t> leaveFromNs_{0}, leaveStepNs_{0};
+    std::size_t left_ = 0;  // connections leave() has reached
+    std::atomic<std::size_t> cut_{0}, gone_{0};
     int ep_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -540,6 +594,104 @@ private:
     std::deque<std::pair<std::string, std::string>> frames_;
 };
 
+// ---- waves: readers that read steadily -------------------------------------
+
+// An ordinary user of the lobby in the waves mode: it joins, then reads at
+// `bytesPerSecond` on a thread of its own, through a small receive buffer
+// (so that what it has not read waits at the server, not in its kernel), and
+// counts the wave users it sees join and leave (nicknames beginning "wave").
+class PacedReader {
+public:
+    static constexpr int kReceiveBuffer = 16 * 1024;
+    static constexpr int kTicksPerSecond = 100;
+
+    PacedReader(std::uint16_t port, std::size_t index, std::size_t bytesPerSecond)
+        : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), perTick_(bytesPerSecond / kTicksPerSecond) {
+        if (fd_ < 0) die("socket");
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) die("connect");
+        // Joined: welcome, Hello, the lists; then paced.
+        if (!readUntil(proto::cmd::welcome)) die("reader: no welcome");
+        sendAll(fd_, proto::encodeFrame(proto::cmd::hello, std::string("reader") + std::to_string(index)));
+        if (!readUntil(proto::cmd::gameList)) die("reader: no gamelist");
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PacedReader() {
+        stop_ = true;
+        thread_.join();
+        abortiveClose(fd_);
+    }
+    std::size_t joined() const { return joined_.load(); }
+    std::size_t left() const { return left_.load(); }
+    bool closed() const { return closed_.load(); }
+    std::uint64_t bytes() const { return bytes_.load(); }
+    std::int64_t lastNs() const { return lastNs_.load(); }
+
+private:
+    bool readUntil(std::string_view command) {
+        bool found = false;
+        while (!found) {
+            char buf[65536];
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            reader_.feed(std::string_view(buf, static_cast<std::size_t>(n)), [&](std::string_view c, std::string_view d) {
+                if (found) onFrame(c, d);
+                found = found || c == command;
+            });
+        }
+        return true;
+    }
+
+    void onFrame(std::string_view command, std::string_view data) {
+        if (command == proto::cmd::userIn && data.starts_with("wave")) {
+            ids_.insert(std::string(data.substr(data.find('\t') + 1)));
+            joined_.fetch_add(1);
+        } else if (command == proto::cmd::userLeft && ids_.erase(std::string(data)) > 0) {
+            left_.fetch_add(1);
+        } else {
+            return;
+        }
+        lastNs_ = nowNs();
+    }
+
+    void run() {
+        const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+        const itimerspec every{{0, 1'000'000'000 / kTicksPerSecond}, {0, 1'000'000'000 / kTicksPerSecond}};
+        timerfd_settime(timer, 0, &every, nullptr);
+        char buf[65536];
+        while (!stop_ && !closed_) {
+            pollfd tick{timer, POLLIN, 0};
+            std::uint64_t ticks = 0;
+            if (poll(&tick, 1, 100) <= 0 || read(timer, &ticks, sizeof ticks) != sizeof ticks) continue;
+            // A late tick makes up for a few missed ones, no more.
+            for (std::size_t budget = perTick_ * std::min<std::uint64_t>(ticks, 5); budget > 0;) {
+                const ssize_t n = recv(fd_, buf, std::min(budget, sizeof buf), MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) closed_ = true;
+                if (n <= 0) break;
+                budget -= static_cast<std::size_t>(n);
+                bytes_.fetch_add(static_cast<std::uint64_t>(n));
+                reader_.feed(std::string_view(buf, static_cast<std::size_t>(n)),
+                             [&](std::string_view c, std::string_view d) { onFrame(c, d); });
+            }
+        }
+        close(timer);
+    }
+
+    int fd_;
+    std::size_t perTick_;
+    proto::FrameReader reader_{proto::kFromServerCaps};
+    std::unordered_set<std::string> ids_;  // wave users in
+    std::atomic<std::size_t> joined_{0}, left_{0};
+    std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<std::int64_t> lastNs_{0};
+    std::atomic<bool> stop_{false}, closed_{false};
+    std::thread thread_;
+};
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -575,6 +727,12 @@ struct Settings {
     double chatRate = 2;
     double chatSeconds = 10;
     bool spin = false;
+    // Waves mode (instead of the measures above): wave sizes to try.
+    std::vector<std::size_t> waves;
+    std::size_t waveCount = 2;
+    double holdSeconds = 4;
+    std::size_t readers = 4;
+    std::size_t readerRate = 64 * 1024;  // bytes a second
 };
 
 // Splits the clients over the load client's threads.
@@ -859,6 +1017,91 @@ void runOnce(const Settings& s, std::size_t n) {
     std::fflush(stdout);
 }
 
+// The waves mode, for one wave size w: --readers ordinary users reading
+// steadily at --reader-rate; then --wave-count waves of w users, each wave
+// connecting within one second and saying Hello (each reads and drops all it
+// gets), the next once the last has its lists; after --hold seconds they
+// leave, the newest wave first, each within one second. Every reader must
+// stay and see every wave user join and leave.
+bool runWaves(const Settings& s, std::size_t w) {
+    const std::size_t users = s.waveCount * w;
+    allowFiles(users + s.readers + 64);
+    ServerProcess server(s.server, users + s.readers + 16, s.serverCpus, s.serverThreads);
+    std::this_thread::sleep_for(100ms);
+    const std::size_t rssBefore = server.rss();
+    std::vector<std::unique_ptr<PacedReader>> readers;
+    for (std::size_t r = 0; r < s.readers; ++r)
+        readers.push_back(std::make_unique<PacedReader>(server.port, users + r, s.readerRate));
+
+    // Nicknames of 28 bytes and more, as long as many real ones.
+    Shared shared;  // wave users drop what they get unparsed
+    std::vector<std::vector<std::unique_ptr<Worker>>> waves;
+    std::vector<double> registerSeconds;
+    auto count = [](const std::vector<std::unique_ptr<Worker>>& wave, auto what) {
+        std::size_t sum = 0;
+        for (auto& worker : wave) sum += ((*worker).*what)();
+        return sum;
+    };
+    for (std::size_t k = 0; k < s.waveCount; ++k) {
+        auto wave = workersFor(s, shared, server.port, w, 0);
+        const std::int64_t begin = nowNs() + 10'000'000;
+        std::string nick = "wave" + std::to_string(k) + "-";
+        nick.resize(22, 'x');  // and the number
+        for (auto& worker : wave) {
+            if (worker->size() > 0)
+                worker->paceOpening(begin, 1'000'000'000 / static_cast<std::int64_t>(worker->size()), nick);
+            worker->start();
+        }
+        while (count(wave, &Worker::registered) + count(wave, &Worker::cut) < w) {
+            if (nowNs() - begin > 120'000'000'000) die("wave " + std::to_string(k + 1) + " did not register");
+            std::this_thread::sleep_for(1ms);
+        }
+        registerSeconds.push_back(static_cast<double>(nowNs() - begin) / 1e9);
+        waves.push_back(std::move(wave));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<std::int64_t>(s.holdSeconds * 1000)));
+    for (std::size_t k = s.waveCount; k-- > 0;) {
+        const std::int64_t begin = nowNs() + 10'000'000;
+        for (auto& worker : waves[k])
+            if (worker->size() > 0) worker->leave(begin, 1'000'000'000 / static_cast<std::int64_t>(worker->size()));
+        while (count(waves[k], &Worker::gone) + count(waves[k], &Worker::cut) < w) std::this_thread::sleep_for(1ms);
+    }
+    const std::int64_t allLeft = nowNs();
+    std::size_t cut = 0;
+    for (auto& wave : waves) cut += count(wave, &Worker::cut);
+
+    // Every reader sees them all leave (or is closed), at its pace.
+    const std::int64_t deadline = allLeft + static_cast<std::int64_t>(1e9 * (60.0 + 100.0 * static_cast<double>(users) /
+                                                                               static_cast<double>(s.readerRate)));
+    auto done = [&](const PacedReader& r) { return r.closed() || r.left() >= users; };
+    while (!std::all_of(readers.begin(), readers.end(), [&](auto& r) { return done(*r); }) && nowNs() < deadline)
+        std::this_thread::sleep_for(10ms);
+    std::size_t kept = 0;
+    std::uint64_t bytes = 0;
+    double lastSeconds = 0;
+    for (auto& r : readers) {
+        const bool whole = !r->closed() && r->joined() >= users && r->left() >= users;
+        kept += whole;
+        bytes = std::max(bytes, r->bytes());
+        if (whole) lastSeconds = std::max(lastSeconds, static_cast<double>(r->lastNs() - allLeft) / 1e9);
+    }
+    const std::size_t rssPeak = server.peakRss(), rssAfter = server.rss();
+
+    std::printf("waves: %zu x %zu users joining within 1 s each (server on cores %s, load client on cores %s)\n",
+                s.waveCount, w, cpusText(s.serverCpus).c_str(), cpusText(s.clientCpus).c_str());
+    std::printf("  registered in");
+    for (double seconds : registerSeconds) std::printf(" %.2f s", seconds);
+    std::printf("; held %.1f s; left newest first, each within 1 s; wave users closed by the server: %zu\n",
+                s.holdSeconds, cut);
+    std::printf("  readers at %zu KiB/s kept: %zu of %zu (each took up to %.2f MB; the last leave seen %.1f s after "
+                "the last left)\n",
+                s.readerRate / 1024, kept, readers.size(), static_cast<double>(bytes) / 1e6, lastSeconds);
+    std::printf("  server RSS: %.1f MiB before, peak %.1f MiB, %.1f MiB after\n", static_cast<double>(rssBefore) / 1048576.0,
+                static_cast<double>(rssPeak) / 1048576.0, static_cast<double>(rssAfter) / 1048576.0);
+    std::fflush(stdout);
+    return kept == readers.size();
+}
+
 void usage() {
     std::printf(
         "Usage: lobby_load [--server PATH] [--clients N[,N...]] [--server-cpus LIST] [--client-cpus LIST]\n"
@@ -870,7 +1113,16 @@ void usage() {
         "Defaults: --clients 1000,10000; the server on the first two thirds of the cores this process\n"
         "may use and the load client (one thread per core) on the rest; --window 512 --probes 50\n"
         "--echo 200 --rounds 40 --chatters 500 --chat-rate 2 --chat-seconds 10 (--chatters 0: no chat\n"
-        "load). LIST: cores as 0-9,12. --spin: the client threads poll without sleeping.\n");
+        "load). LIST: cores as 0-9,12. --spin: the client threads poll without sleeping.\n"
+        "\n"
+        "       lobby_load --waves W[,W...] [--wave-count K] [--hold S] [--readers R] [--reader-rate B]\n"
+        "                  [--server PATH] [--server-cpus LIST] [--client-cpus LIST] [--server-threads T]\n"
+        "                  [--threads T]\n"
+        "For each W, on a fresh pelgrove-lobby: R ordinary users reading steadily at B bytes a second,\n"
+        "then K waves of W users, each wave joining within one second, held S seconds, then leaving\n"
+        "newest first, each wave within one second. Tells whether every reader stayed and saw every\n"
+        "join and leave, and the server's memory; at the end the largest W that kept every reader.\n"
+        "Defaults: --wave-count 2 --hold 4 --readers 4 --reader-rate 65536.\n");
 }
 
 }  // namespace
@@ -920,6 +1172,17 @@ int main(int argc, char** argv) {
             s.chatSeconds = std::stod(value());
         } else if (arg == "--spin") {
             s.spin = true;
+        } else if (arg == "--waves") {
+            std::stringstream list(value());
+            for (std::string item; std::getline(list, item, ',');) s.waves.push_back(std::stoul(item));
+        } else if (arg == "--wave-count") {
+            s.waveCount = std::max<std::size_t>(1, std::stoul(value()));
+        } else if (arg == "--hold") {
+            s.holdSeconds = std::stod(value());
+        } else if (arg == "--readers") {
+            s.readers = std::max<std::size_t>(1, std::stoul(value()));
+        } else if (arg == "--reader-rate") {
+            s.readerRate = std::max<std::size_t>(PacedReader::kTicksPerSecond, std::stoul(value()));
         } else {
             usage();
             return 2;
@@ -940,6 +1203,13 @@ int main(int argc, char** argv) {
     if (s.threads == 0) s.threads = std::max<std::size_t>(1, s.clientCpus.size());
     pin(0, s.clientCpus);
     std::printf("lobby_load: server %s\n", s.server.c_str());
+    if (!s.waves.empty()) {
+        std::size_t largest = 0;
+        for (std::size_t w : s.waves)
+            if (runWaves(s, w)) largest = std::max(largest, w);
+        std::printf("largest wave that kept every reader: %zu x %zu users\n", s.waveCount, largest);
+        return 0;
+    }
     for (std::size_t n : s.counts) runOnce(s, n);
     return 0;
 }
