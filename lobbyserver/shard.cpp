@@ -376,21 +376,16 @@ struct Shard::Impl {
 
     // Closes a connection that holds more than it may: its own frames over
     // their cap, or a lag behind the frames to all beyond what is kept. One
-    // that lags beyond its allowance is judged again at its deadline. False
-    // when it is closed.
-    bool judge(Conn& c) {
-        if (c.closed) return false;
+    // that lags beyond its allowance is judged again at its deadline.
+    void judge(Conn& c) {
+        if (c.closed) return;
         if (c.out.ownBytes() > proto::kOutputQueueCap) {
             tooSlow(c, "over " + std::to_string(c.out.ownBytes()) + " bytes of its own frames waiting");
-            return false;
+            return;
         }
         const std::size_t lag = c.out.lag(log);
-        if (lag > proto::kMaxStreamLag) {
-            tooSlow(c, std::to_string(lag) + " bytes behind the frames to all, more than are kept");
-            return false;
-        }
-        if (lag > proto::kStreamLagAllowance && !c.lagWatched) watchLag(c, lag);
-        return true;
+        if (lag > proto::kMaxStreamLag) tooSlow(c, std::to_string(lag) + " bytes behind the frames to all, more than are kept");
+        else if (lag > proto::kStreamLagAllowance && !c.lagWatched) watchLag(c, lag);
     }
 
     void watchLag(Conn& c, std::size_t lag) {

@@ -667,8 +667,9 @@ private:
             pollfd tick{timer, POLLIN, 0};
             std::uint64_t ticks = 0;
             if (poll(&tick, 1, 100) <= 0 || read(timer, &ticks, sizeof ticks) != sizeof ticks) continue;
-            // A late tick makes up for a few missed ones, no more.
-            for (std::size_t budget = perTick_ * std::min<std::uint64_t>(ticks, 5); budget > 0;) {
+            // A late tick makes up for the ticks missed: the pace holds on
+            // average, also on a busy machine.
+            for (std::size_t budget = perTick_ * ticks; budget > 0;) {
                 const ssize_t n = recv(fd_, buf, std::min(budget, sizeof buf), MSG_DONTWAIT);
                 if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) closed_ = true;
                 if (n <= 0) break;

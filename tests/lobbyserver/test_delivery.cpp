@@ -74,8 +74,9 @@ private:
             if (poll(&tick, 1, 100) <= 0) continue;
             std::uint64_t ticks = 0;
             if (read(timer_, &ticks, sizeof ticks) != sizeof ticks) continue;
-            // A late tick does not make up for more than a few missed ones.
-            for (std::size_t budget = perTick_ * std::min<std::uint64_t>(ticks, 5); budget > 0;) {
+            // A late tick makes up for the ticks missed: the pace holds on
+            // average, also on a busy machine.
+            for (std::size_t budget = perTick_ * ticks; budget > 0;) {
                 const std::size_t got = client_.readSome(budget);
                 if (got == 0) break;
                 budget -= got;
