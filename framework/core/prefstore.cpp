@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
@@ -79,12 +78,13 @@ QString moveAside(const QString& path) {
     return {};
 }
 
+// Written as every save is (fw::FolderItem::CreateTextFile): atomically, and
+// only where a regular file or nothing is. JSON is UTF-8 text.
 bool writeObject(const QString& path, const QJsonObject& object) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    // On any failure the temporary file is dropped and the old file stays.
-    return file.write(bytes) == bytes.size() && file.commit();
+    const auto out = FolderItem::fromNativePath(path).CreateTextFile();
+    if (!out) return false;
+    out->Write(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+    return out->Close();  // on any failure the old file stays
 }
 
 }  // namespace
