@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 #include <linux/capability.h>
@@ -125,13 +126,22 @@ inline Node at(const QString& path) {
     return n;
 }
 
+inline void PrintTo(const Node& n, std::ostream* os) {
+    if (!n.exists) {
+        *os << "nothing";
+        return;
+    }
+    *os << "type " << std::oct << int(n.type) << std::dec << " inode " << n.inode;
+    if (!n.linkText.isEmpty()) *os << " link to '" << n.linkText.toStdString() << "'";
+}
+
 // Everything in a folder, hidden entries too, with what each one is: a save
 // that wrote nothing leaves it exactly as it was, with no stray file.
-inline std::vector<std::pair<QString, Node>> folder(const QString& path) {
-    std::vector<std::pair<QString, Node>> entries;
+inline std::vector<std::pair<std::string, Node>> folder(const QString& path) {
+    std::vector<std::pair<std::string, Node>> entries;
     for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                     QDir::Name))
-        entries.emplace_back(name, at(QDir(path).filePath(name)));
+        entries.emplace_back(name.toStdString(), at(QDir(path).filePath(name)));
     return entries;
 }
 
@@ -159,8 +169,3 @@ private:
 };
 
 }  // namespace special
-
-inline void PrintTo(const special::Node& n, std::ostream* os) {
-    *os << (n.exists ? "type " : "nothing") << std::oct << (n.exists ? int(n.type) : 0) << std::dec << " inode " << n.inode
-        << " link '" << n.linkText.toStdString() << "'";
-}
