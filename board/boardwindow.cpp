@@ -15,6 +15,8 @@
 #include "shell/statuslog.h"
 #include "windowlinks.h"
 
+#include <QTextBoundaryFinder>
+
 namespace pelgrove {
 
 using board::CellKind;
@@ -40,10 +42,28 @@ constexpr std::array<Entry, board::kCellKinds> kCellPictures = {
     Entry::RedLeft,   Entry::RedRight,   Entry::RedUp,    Entry::RedDown,
 };
 
+// The most characters of a level's name that the level label is given: far
+// more than its 191 pixels show even at the least size (about 40), so what it
+// shows stays the same, while a name as long as a whole level file (1 MiB)
+// is never measured or drawn (that took about 100 MB and a second).
+constexpr qsizetype kShownNameLength = 256;
+
+// The name cut after kShownNameLength characters, never inside a character
+// or a cluster of them, and then ended with "…".
+QString shownName(const QString& name) {
+    if (name.size() <= kShownNameLength) return name;
+    // A boundary depends only on what comes before it and the character after.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name.left(kShownNameLength + 1));
+    graphemes.setPosition(kShownNameLength);
+    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
+    return name.left(graphemes.position()) + QChar(0x2026);
+}
+
 QString levelText(const std::optional<board::LevelTitle>& title) {
     if (!title) return QStringLiteral("Level:");
-    if (title->number == 0) return QStringLiteral("Level: ") + title->name;
-    return QStringLiteral("Level: ") + fw::Str(title->number) + QStringLiteral(". ") + title->name;
+    const QString name = shownName(title->name);
+    if (title->number == 0) return QStringLiteral("Level: ") + name;
+    return QStringLiteral("Level: ") + fw::Str(title->number) + QStringLiteral(". ") + name;
 }
 
 }  // namespace

@@ -112,7 +112,11 @@ void GridWindow::saveLevel() {
     if (file.isNull()) return;  // cancelled
     // "Extras" holds level packs, each a folder: a file there would be taken
     // for a pack ("Extras/Fresh Pack" typed for a new pack folder, say).
-    if (inPacksFolder(file) || !pelgrove::board::writeLevelFile(file, line)) {
+    if (inPacksFolder(file)) {
+        fw::MsgBox(QStringLiteral("A level goes into a pack folder inside Extras, not into Extras itself."));
+        return;
+    }
+    if (!pelgrove::board::writeLevelFile(file, line)) {
         fw::MsgBox(QStringLiteral("The level could not be saved."));
         return;
     }

@@ -4,6 +4,8 @@
 #include "core/prefstore.h"
 #include "gui/dialogs.h"
 
+#include <QDir>
+
 namespace pelgrove {
 
 App& App::instance() {
@@ -38,6 +40,11 @@ void App::savePreferences() {
     store.setText("GREENNAME", greenName);
     store.setText("REDNAME", redName);
     if (!store.synchronize()) fw::MsgBox("Failed to save data to preference file.");
+    // A file that could not be read was moved aside, never overwritten: say
+    // where it is, once, as it is moved.
+    if (!store.keptCopy().isEmpty())
+        fw::MsgBox(QStringLiteral("The preference file could not be read; it is kept as ") +
+                   QDir::toNativeSeparators(store.keptCopy()));
 }
 
 }  // namespace pelgrove

@@ -26,7 +26,9 @@ public:
 
     void onOpen() override;
     void loadPreferences();
-    // Writes the four preferences; a failure shows a message.
+    // Writes the four preferences, keeping the other keys of the file; a
+    // failure shows a message. A file that could not be read is kept beside
+    // the new one, and a message says where.
     void savePreferences();
 };
 

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace fw {
 
@@ -122,11 +124,35 @@ std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile() const {
     return std::make_unique<TextInputStream>(std::move(file));
 }
 
+QString saveTarget(const QString& path) {
+    if (path.isEmpty()) return {};
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT ? path : QString();
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode)) return {};
+    const QString target = QFileInfo(path).canonicalFilePath();  // empty: dangling, or a loop
+    if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return target;
+}
+
+namespace {
+
+// Whether the file a save is about to put in place still goes where
+// saveTarget() allowed: nothing, or a regular file, is there now.
+bool stillSaveTarget(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile() const {
     if (isNull()) return nullptr;
-    const QFileInfo info(path_);
-    if (info.isDir() || !info.dir().exists()) return nullptr;
-    auto file = std::make_unique<QSaveFile>(path_);
+    const QString target = saveTarget(path_);
+    if (target.isEmpty() || !QFileInfo(target).dir().exists()) return nullptr;
+    auto file = std::make_unique<QSaveFile>(target);
     if (!file->open(QIODevice::WriteOnly)) return nullptr;
     return std::make_unique<TextOutputStream>(std::move(file));
 }
@@ -220,8 +246,11 @@ bool TextOutputStream::Close() {
     if (!file_) return false;
     // Every byte must be out before the file takes its place: commit() alone
     // may put a short file in place when the last write fails.
+    // What lies at the file's place is looked at once more just before: a
+    // device or a pipe put there since the stream was made is never replaced.
     bool done = false;
-    if (failed_ || !file_->flush() || file_->error() != QFileDevice::NoError) file_->cancelWriting();
+    if (failed_ || !file_->flush() || file_->error() != QFileDevice::NoError || !stillSaveTarget(file_->fileName()))
+        file_->cancelWriting();
     else done = file_->commit();
     file_.reset();
     return done;

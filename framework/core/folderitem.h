@@ -53,9 +53,11 @@ public:
     std::unique_ptr<TextInputStream> OpenAsTextFile() const;
     // A stream that writes a new text file in place of this item, atomically:
     // the file appears, or replaces one of the same name, only when the
-    // stream is closed with every byte written. nullptr when it cannot be
-    // created (no item, a folder of that name, a missing or unwritable
-    // folder, an existing file that may not be written).
+    // stream is closed with every byte written. It writes only where
+    // saveTarget() allows (a link to a regular file writes that file).
+    // nullptr when it cannot be created (no item, anything but a regular
+    // file of that name, a missing or unwritable folder, an existing file
+    // that may not be written).
     std::unique_ptr<TextOutputStream> CreateTextFile() const;
 
     // Asks the operating system to open the item (an executable is started).
@@ -76,6 +78,14 @@ private:
 // program folder; "" names nothing; a trailing ":" after the name of an
 // existing file names nothing. `pathType` is accepted and ignored.
 FolderItem GetFolderItem(const QString& colonPath, int pathType = 0);
+
+// Where a save of `path` may write: `path` itself when nothing is there or a
+// regular file is; the regular file that a link (or a chain of links) leads
+// to, so that the link stays a link, as editors do. Empty when anything else
+// is there, and then nothing may be written: a folder, a device, a FIFO, a
+// socket, a link to one of them, or a link whose target is missing (writing
+// through it would make a file wherever the link points).
+QString saveTarget(const QString& path);
 
 // The launcher behind FolderItem::Launch; tests replace it (nullptr restores).
 void setLauncher(std::function<bool(const QString& nativePath)> launcher);

@@ -1,7 +1,8 @@
 #pragma once
 // A typed per-user preference store: one JSON object in a file under the
 // user's config folder. It keeps the difference between a number and a text.
-// The file is written atomically; a damaged or unreadable file reads as empty.
+// The file is written atomically; a damaged or unreadable file reads as empty
+// and is never overwritten unseen (see synchronize).
 
 #include <QJsonObject>
 #include <QString>
@@ -28,7 +29,19 @@ public:
     // Writes the values set so far to the file, keeping the keys the file
     // holds now (another process may have added some); false on failure,
     // and then the old file stays as it was and the values stay pending.
+    //
+    // Only a missing or regular file is written, through a link to one too
+    // (fw::saveTarget); anything else there fails. A file that exists but
+    // cannot be read (not JSON, over 1 MiB, no object, no permission) is
+    // never overwritten: it first moves to a free name beside it
+    // ("preferences.json.unreadable", else "….unreadable-2" and on; an
+    // earlier copy is never replaced), keptCopy() says where, and the new
+    // file holds the values set. When the new file then cannot be written,
+    // the old one moves back (or, should even that fail, stays kept).
     bool synchronize();
+    // Where the last synchronize kept a file that it could not read; empty
+    // when it kept none.
+    QString keptCopy() const { return keptCopy_; }
 
     QString filePath() const { return path_; }
 
@@ -41,6 +54,7 @@ private:
     QString path_;
     QJsonObject values_;
     QJsonObject pending_;
+    QString keptCopy_;
 };
 
 }  // namespace fw

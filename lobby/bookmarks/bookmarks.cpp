@@ -57,7 +57,7 @@ QStringList Bookmarks::names() const {
 std::optional<BookmarkFile> Bookmarks::load(const QString& name, const QObject* context,
                                             CredentialStore::Done fromStore) {
     const fw::FolderItem item = entry(name);
-    if (item.isNull() || !item.Exists()) return std::nullopt;
+    if (!entryExists(item)) return std::nullopt;  // a link whose target is gone is still an entry
     const int ticket = ++*latest_;
     BookmarkFile bookmark = readFile(item);
     if (bookmark.password.isEmpty() && fromStore) {

@@ -46,8 +46,8 @@ public:
 
     // Reads the bookmark `name`. Nothing when the folder holds no such entry
     // (the caller says "error cant find file"). An entry that is no regular
-    // file (a folder, a device) or longer than maxFileBytes reads as an empty
-    // bookmark. When the file's password field is empty, the store is asked
+    // file (a folder, a device, a link whose target is gone) or longer than
+    // maxFileBytes reads as an empty bookmark, which can be removed. When the file's password field is empty, the store is asked
     // for the password filed under the name and `fromStore` gets its answer
     // later, unless a later load or remove came first.
     std::optional<BookmarkFile> load(const QString& name, const QObject* context,

@@ -22,12 +22,13 @@ class Backend {
 public:
     virtual ~Backend() = default;
     // Starts one job on the password filed under `key` of `service`
-    // (`password`: what a write files), with QtKeychain's plain-text
-    // fallback off. Unless `finished` is empty or `context` is destroyed
-    // first, `finished` runs once when the job ends, possibly from inside
-    // this call.
+    // (`password`: what a write files; `label`: the name a keyring viewer
+    // shows for the item a write files, where the store has one; empty: the
+    // library's own, the service), with QtKeychain's plain-text fallback
+    // off. Unless `finished` is empty or `context` is destroyed first,
+    // `finished` runs once when the job ends, possibly from inside this call.
     virtual void start(Operation operation, const QString& service, const QString& key, const QString& password,
-                       const QObject* context, Finished finished) = 0;
+                       const QString& label, const QObject* context, Finished finished) = 0;
 };
 
 // The module's one entry point: extern "C" Backend* pelgrove_keychain_backend().

@@ -13,6 +13,8 @@ KeychainStore::KeychainStore(QString service) : service_(std::move(service)) {}
 
 // The answer is handed on from the event loop, also when the job fails
 // inside start() or the module is missing.
+QString KeychainStore::labelFor(const QString& name) const { return service_ + QStringLiteral(": ") + name; }
+
 void KeychainStore::start(keychain::Operation operation, const QString& name, const QString& password,
                           const QObject* context, Done done) {
     keychain::Backend* backend = keychain::backend();
@@ -22,7 +24,8 @@ void KeychainStore::start(keychain::Operation operation, const QString& name, co
         finished = [context, done = std::move(done)](Status status, const QString& found) {
             answer(context, done, {status, found});
         };
-    backend->start(operation, service_, name, password, context, std::move(finished));
+    const QString label = operation == keychain::Operation::Write ? labelFor(name) : QString();
+    backend->start(operation, service_, name, password, label, context, std::move(finished));
 }
 
 void KeychainStore::write(const QString& name, const QString& password, const QObject* context, Done done) {

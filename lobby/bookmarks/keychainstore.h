@@ -2,7 +2,9 @@
 // The desktop's credential store through QtKeychain (keychainmodule.h): on
 // Linux the Secret Service (GNOME Keyring, KWallet) over D-Bus. Passwords are
 // filed under this program's service name with the bookmark's name as the
-// account; QtKeychain's plain-text fallback stays off, so where no store can
+// account (on the Secret Service: the attributes server and user), and each
+// item is labelled with both (labelFor), so that a keyring viewer tells them
+// apart; QtKeychain's plain-text fallback stays off, so where no store can
 // be reached, or the module that reaches it is missing, every operation
 // answers Unavailable and nothing is written anywhere.
 
@@ -22,6 +24,10 @@ public:
                Done done = {}) override;
     void read(const QString& name, const QObject* context, Done done) override;
     void remove(const QString& name, const QObject* context = nullptr, Done done = {}) override;
+
+    // The label of the item that holds the password of bookmark `name`:
+    // "Pelgrove Bookmarks: " and the name.
+    QString labelFor(const QString& name) const;
 
 private:
     // Starts the job on `name`; its answer is handed to `done` from the

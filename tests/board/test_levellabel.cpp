@@ -78,4 +78,49 @@ TEST_F(LevelLabelTest, ANameTooLongStaysReadableAndEndsInAnEllipsis) {
     EXPECT_TRUE(fits(label));
 }
 
+// A name as long as a level file may hold (1 MiB) is cut to a few hundred
+// characters before the label measures and draws it, and looks the same:
+// the label's width ends it in an ellipsis either way. A cut never splits a
+// character or a letter from its accent.
+TEST_F(LevelLabelTest, AHugeNameIsCutBeforeItIsMeasuredAndLooksTheSame) {
+    BoardWindow& w = openBoard();
+    const auto show = [&](const QString& name) {
+        board::LevelData level;
+        level.goal = 400;
+        level.name = name.toUtf8();
+        w.board().setMode(board::GameMode::SingleFile);
+        w.board().loadSingleFile(level);
+        return w.levelLabel->Text();
+    };
+    const QString words = "A long way round the maze ";
+    QString huge;
+    while (huge.size() < board::kMaxLevelFileBytes) huge += words;
+
+    const QString shownHuge = show(huge);
+    EXPECT_LE(shownHuge.size(), 300);
+    EXPECT_TRUE(shownHuge.startsWith("Level: " + huge.left(200)));
+    EXPECT_TRUE(shownHuge.endsWith(QChar(0x2026)));
+    const QString drawnHuge = w.levelLabel->shownText();
+    EXPECT_TRUE(fits(*w.levelLabel));
+    EXPECT_EQ(show(huge.left(200)), "Level: " + huge.left(200)) << "a name of 200 characters is given whole";
+    EXPECT_EQ(w.levelLabel->shownText(), drawnHuge) << "and is drawn as the cut one is";
+
+    struct Case { const char* what; QString tail; };
+    const Case cases[] = {
+        {"a character of two UTF-16 units", QString::fromUtf8("\xf0\x9f\x98\x80")},
+        {"a letter and its accent", QString::fromUtf8("e\xcc\x81")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int at = 250; at <= 260; ++at) {
+            const QString name = QString(at, u'a') + c.tail + QString(400, u'b');
+            const QString shown = show(name).mid(7);  // after "Level: "
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            const QString kept = shown.chopped(1);
+            EXPECT_TRUE(name.startsWith(kept));
+            EXPECT_TRUE(kept.size() <= at || kept.size() >= at + c.tail.size()) << at << " " << kept.size();
+        }
+    }
+}
+
 }  // namespace

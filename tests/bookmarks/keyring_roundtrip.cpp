@@ -6,6 +6,12 @@
 #include "lobby/bookmarks/keychainstore.h"
 #include "store_contract.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +21,31 @@ using namespace pelgrove;
 using namespace pelgrove::testing;
 
 namespace {
+
+// What a keyring viewer shows for the items filed under the service and, if
+// given, the bookmark's name: their labels, as the Secret Service gives them.
+QStringList labelsOf(const QString& service, const QString& name = QString()) {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QMap<QString, QString> attributes{{"server", service}};
+    if (!name.isNull()) attributes.insert("user", name);
+    QDBusMessage search = QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                                         "org.freedesktop.Secret.Service", "SearchItems");
+    search << QVariant::fromValue(attributes);
+    const QDBusMessage found = bus.call(search);
+    EXPECT_EQ(found.type(), QDBusMessage::ReplyMessage) << found.errorMessage().toStdString();
+    QStringList labels;
+    if (found.arguments().isEmpty()) return labels;
+    for (const QDBusObjectPath& item : qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0))) {
+        QDBusMessage get = QDBusMessage::createMethodCall("org.freedesktop.secrets", item.path(),
+                                                          "org.freedesktop.DBus.Properties", "Get");
+        get << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label");
+        const QDBusReply<QDBusVariant> label = bus.call(get);
+        labels << (label.isValid() ? label.value().variant().toString() : QStringLiteral("<no label>"));
+    }
+    labels.sort();
+    return labels;
+}
 
 class RealStore : public ::testing::Test {
 protected:
@@ -35,6 +66,25 @@ TEST_F(RealStore, ServicesDoNotShareNames) {
     expectFiled(store_, "Shared", "ours");
     EXPECT_EQ(removeOf(other, "Shared"), Status::Ok);
     expectFiled(store_, "Shared", "ours");
+}
+
+// A keyring viewer tells the bookmarks apart: each item's label names its
+// bookmark, and all of them are found under the service.
+TEST_F(RealStore, EachItemIsLabelledWithItsBookmarksName) {
+    const QString service = KeychainStore::serviceName;
+    const QStringList names{"Home", QString::fromUtf8("Büro: 2/3")};
+    for (const QString& name : names) ASSERT_EQ(writeOf(store_, name, "pw " + name), Status::Ok) << qPrintable(name);
+    ASSERT_EQ(writeOf(store_, "Home", "again"), Status::Ok) << "written again: still one item";
+    expectFiled(store_, "Home", "again");
+    const QStringList all = labelsOf(service);  // other tests' bookmarks among them
+    for (const QString& name : names) {
+        EXPECT_EQ(labelsOf(service, name).join(" | ").toStdString(), ("Pelgrove Bookmarks: " + name).toStdString());
+        EXPECT_TRUE(all.contains("Pelgrove Bookmarks: " + name)) << all.join(" | ").toStdString();
+    }
+    for (const QString& name : names) {
+        EXPECT_EQ(removeOf(store_, name), Status::Ok);
+        EXPECT_TRUE(labelsOf(service, name).isEmpty());
+    }
 }
 
 // Save files the password in the keyring, never in the file; a fresh list

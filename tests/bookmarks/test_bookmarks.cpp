@@ -227,7 +227,8 @@ TEST_F(BookmarksTest, AnEntryThatIsNoFileLoadsAsAnEmptyBookmark) {
     fifo("pipe");  // opening it would block until a writer came
     link("to a device", "/dev/zero");
     link("to outside", outside());
-    for (const QString& name : QStringList{"Group", "pipe", "to a device"}) {
+    link("dangling", tmp_.filePath("gone"));
+    for (const QString& name : QStringList{"Group", "pipe", "to a device", "dangling"}) {
         const auto shown = loadShown(name);
         ASSERT_TRUE(shown) << qPrintable(name);
         EXPECT_EQ(shown->address, "") << qPrintable(name);
@@ -242,9 +243,8 @@ TEST_F(BookmarksTest, ANameFindsOneEntryOfTheFolderOrNothing) {
     write("Home", "#10.0.0.5#%%\n");
     ASSERT_TRUE(QDir().mkpath(at("x")));
     writeFile(at("x/y"), "#inner#%%");
-    link("dangling", tmp_.filePath("gone"));
     for (const QString& name : QStringList{"", ".", "..", "../outside", "../../outside", "x/y", "x:y", ":x:y", "Home:",
-                                "missing", "dangling", QString("Ho") + QChar(0) + "me"}) {
+                                "missing", QString("Ho") + QChar(0) + "me"}) {
         EXPECT_FALSE(bookmarks_.load(name, nullptr, {})) << qPrintable(name);
     }
     const auto byCase = bookmarks_.load("HOME", nullptr, {});

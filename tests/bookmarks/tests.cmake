@@ -8,7 +8,7 @@ pelgrove_tests(bookmarks lobby_bookmarks)
 # program skips its tests when run without it, so a skip here is a failure.
 add_executable(bookmarks_keyring_roundtrip ${CMAKE_CURRENT_SOURCE_DIR}/bookmarks/keyring_roundtrip.cpp)
 set_target_properties(bookmarks_keyring_roundtrip PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-target_link_libraries(bookmarks_keyring_roundtrip PRIVATE test_main lobby_bookmarks)
+target_link_libraries(bookmarks_keyring_roundtrip PRIVATE test_main lobby_bookmarks Qt6::DBus)
 add_test(NAME bookmarks_keyring_roundtrip
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/bookmarks/with_keyring.sh $<TARGET_FILE:bookmarks_keyring_roundtrip>)
 set_tests_properties(bookmarks_keyring_roundtrip PROPERTIES TIMEOUT 120

@@ -1,12 +1,14 @@
 // Save: the level file byte for byte against golden files, the dialog, the
 // cases that write nothing, atomic replacement, and the level name field.
 #include "editor_fixture.h"
+#include "special_files.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -208,6 +210,45 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
     EXPECT_EQ(fileBytes("Level 01"), "old\n");
 }
 
+// Only a missing or regular file is written; whatever else stands where the
+// level goes gets the failure message and stays as it was.
+TEST_F(Save, NothingButARegularFileIsWrittenOrReplaced) {
+    startEditor();
+    goalAt(200);
+    for (const special::Case& c : special::kCases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QString path = place.filePath("Level 01");
+        if (!special::make(c.kind, path)) continue;
+        const auto before = special::folder(place.path());
+        messages.clear();
+        saveAs = fw::FolderItem::fromNativePath(path);
+        pressSave();
+        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+        EXPECT_EQ(special::folder(place.path()), before);
+    }
+}
+
+// A link to a level file writes that file, as an editor does; the link stays.
+TEST_F(Save, ThroughALinkTheFileItLeadsToIsWritten) {
+    startEditor();
+    goalAt(200);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    {
+        QFile f(dir.filePath("elsewhere/Level 05"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\n");
+    }
+    ASSERT_TRUE(special::symlinkTo("elsewhere/Level 05", dir.filePath("Level 01")));
+    const special::Node link = special::at(dir.filePath("Level 01"));
+    saveInto("Level 01");
+    pressSave();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(special::at(dir.filePath("Level 01")), link);
+    EXPECT_EQ(fileBytes("elsewhere/Level 05"), golden("border_goal200.level"));
+}
+
 // ---- Where levels are saved.
 
 TEST_F(Save, TheDialogStartsInLevelsThenWhereTheLastLevelWasSaved) {
@@ -231,12 +272,19 @@ TEST_F(Save, NoFileIsSavedAmongThePackFolders) {
     fw::setProgramFolder(dir.path());
     startEditor();
     goalAt(200);
-    for (const char* name : {"Extras/Fresh Pack", "extras/Fresh Pack", "Extras/Fresh Pack/Level 01"}) {
-        SCOPED_TRACE(name);
+    const QString intoExtras = "A level goes into a pack folder inside Extras, not into Extras itself.";
+    struct Case { const char* name; QString message; };
+    const Case cases[] = {
+        {"Extras/Fresh Pack", intoExtras},
+        {"extras/Fresh Pack", "The level could not be saved."},           // no such folder
+        {"Extras/Fresh Pack/Level 01", "The level could not be saved."},  // no such pack yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         messages.clear();
-        saveInto(name);
+        saveInto(c.name);
         pressSave();
-        EXPECT_EQ(messages, QStringList{"The level could not be saved."});
+        EXPECT_EQ(messages, QStringList{c.message});
     }
     EXPECT_EQ(QDir(dir.filePath("Extras")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"Open Arenas"});

@@ -1,4 +1,5 @@
 #include "core/folderitem.h"
+#include "special_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,6 +167,70 @@ TEST_F(FolderItemTest, BinaryStreamReadsUpToWhatIsLeft) {
         EXPECT_EQ(GetFolderItem(path).OpenAsBinaryFile(), nullptr) << path;
         EXPECT_EQ(GetFolderItem(path).OpenAsTextFile(), nullptr) << path;
     }
+}
+
+// ---- Where a save writes.
+
+TEST_F(FolderItemTest, ASaveGoesToAMissingOrRegularFileOrWhereALinkLeads) {
+    write(tmp_.filePath("elsewhere/real"), "real");
+    ASSERT_TRUE(special::symlinkTo(tmp_.filePath("elsewhere/real"), at("link")));
+    ASSERT_TRUE(special::symlinkTo("link", at("link to link")));  // relative, and a chain
+    struct Case { const char* what; QString path; QString target; };
+    const Case cases[] = {
+        {"nothing there", at("new"), at("new")},
+        {"a regular file", at("readme.txt"), at("readme.txt")},
+        {"a link to a file in another folder", at("link"), tmp_.filePath("elsewhere/real")},
+        {"a chain of links", at("link to link"), tmp_.filePath("elsewhere/real")},
+        {"a file on the way", at("readme.txt/new"), QString()},
+        {"no path", QString(), QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(saveTarget(c.path), c.target) << c.what;
+    for (const special::Case& c : special::kCases) {
+        const QString path = at(QString("special %1").arg(static_cast<int>(c.kind)));
+        if (!special::make(c.kind, path)) continue;
+        EXPECT_EQ(saveTarget(path), QString()) << c.what;
+    }
+    // The real device itself, which no test may write.
+    EXPECT_EQ(saveTarget("/dev/null"), QString());
+}
+
+TEST_F(FolderItemTest, ATextFileIsWrittenThroughALinkAndTheLinkStays) {
+    write(tmp_.filePath("elsewhere/real"), "old");
+    ASSERT_TRUE(special::symlinkTo(tmp_.filePath("elsewhere/real"), at("link")));
+    const special::Node link = special::at(at("link"));
+    auto out = GetFolderItem(":link").CreateTextFile();
+    ASSERT_NE(out, nullptr);
+    out->WriteLine("new");
+    ASSERT_TRUE(out->Close());
+    EXPECT_EQ(special::at(at("link")), link) << "the link itself is not replaced";
+    QFile real(tmp_.filePath("elsewhere/real"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    EXPECT_EQ(real.readAll(), "new\n");
+    EXPECT_EQ(QDir(tmp_.filePath("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"real"});
+}
+
+TEST_F(FolderItemTest, NoTextFileReplacesAnythingButARegularFile) {
+    for (const special::Case& c : special::kCases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QString path = place.filePath("target");
+        if (!special::make(c.kind, path)) continue;
+        const auto before = special::folder(place.path());
+        EXPECT_EQ(FolderItem::fromNativePath(path).CreateTextFile(), nullptr);
+        EXPECT_EQ(special::folder(place.path()), before);
+    }
+}
+
+// A pipe put where the file goes, after the stream was made, stays a pipe.
+TEST_F(FolderItemTest, WhatAppearsInTheFilesPlaceMeanwhileIsNotReplaced) {
+    auto out = GetFolderItem(":new").CreateTextFile();
+    ASSERT_NE(out, nullptr);
+    out->WriteLine("text");
+    ASSERT_TRUE(special::make(special::Kind::Fifo, at("new")));
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(special::at(at("new")).type, mode_t(S_IFIFO));
 }
 
 TEST_F(FolderItemTest, NoItemIsSafeToUse) {

@@ -1,4 +1,5 @@
 #include "core/prefstore.h"
+#include "special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,150 @@ TEST_F(PreferenceStoreTest, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_TRUE(store.synchronize());  // the values were kept for the next try
     EXPECT_EQ(PreferenceStore(path_).textValue("long")->size(), 64 * 1024);
     EXPECT_EQ(PreferenceStore(path_).integerValue("n"), 1);
+}
+
+// ---- A file that cannot be read is never overwritten unseen.
+
+// Files that exist but cannot be read, each with a key the program does not
+// know: the user's own, which no save may lose.
+struct BadFile {
+    const char* what;
+    QByteArray bytes;
+    bool denied = false;  // no permission to read it
+};
+
+std::vector<BadFile> badFiles() {
+    QByteArray oversized = R"({"LobbyHost": "far", "pad": ")";
+    oversized += QByteArray(1 << 20, 'p') + "\"}";
+    return {
+        {"a trailing comma", R"({"LobbyHost": "far", "Port": 3000,})"},
+        {"cut short", R"({"LobbyHost": "far", "Po)"},
+        {"over 1 MiB", oversized},
+        {"an array", R"([{"LobbyHost": "far"}])"},
+        {"a number", "2763"},
+        {"a text", R"("LobbyHost far")"},
+        {"not UTF-8", "{\"LobbyHost\": \"\xff\xfe\"}"},
+        {"no permission to read it", R"({"LobbyHost": "far"})", true},
+    };
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsKeptBesideTheNewOne) {
+    for (const BadFile& bad : badFiles()) {
+        SCOPED_TRACE(bad.what);
+        QFile::remove(path_);
+        QFile::remove(path_ + ".unreadable");
+        write(path_, bad.bytes);
+        const special::PermissionsBind bind;
+        if (bad.denied) {
+            ASSERT_TRUE(QFile::setPermissions(path_, {}));
+        }
+
+        PreferenceStore store(path_);
+        EXPECT_EQ(store.textValue("LobbyHost"), std::nullopt);
+        store.setInteger("Port", 4000);
+        ASSERT_TRUE(store.synchronize());
+        EXPECT_EQ(store.keptCopy(), path_ + ".unreadable");
+        QFile::setPermissions(path_ + ".unreadable", QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(read(path_ + ".unreadable"), bad.bytes) << "kept byte for byte";
+        const PreferenceStore fresh(path_);
+        EXPECT_EQ(fresh.integerValue("Port"), 4000);
+        EXPECT_EQ(fresh.textValue("LobbyHost"), std::nullopt) << "nothing is taken from a file that could not be read";
+
+        // The new file reads: the next save keeps nothing more.
+        store.setInteger("Port", 4001);
+        ASSERT_TRUE(store.synchronize());
+        EXPECT_EQ(store.keptCopy(), QString());
+        EXPECT_EQ(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"preferences.json", "preferences.json.unreadable"}));
+    }
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyFileHoldsNothingToKeep) {
+    write(path_, "");
+    PreferenceStore store(path_);
+    store.setInteger("Port", 1);
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_EQ(store.keptCopy(), QString());
+    EXPECT_EQ(PreferenceStore(path_).integerValue("Port"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AnEarlierKeptCopyIsNeverReplaced) {
+    write(path_ + ".unreadable", "first");
+    write(path_ + ".unreadable-2", "second");
+    write(path_, "third,");
+    PreferenceStore store(path_);
+    store.setInteger("Port", 1);
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_EQ(store.keptCopy(), path_ + ".unreadable-3");
+    EXPECT_EQ(read(path_ + ".unreadable"), "first");
+    EXPECT_EQ(read(path_ + ".unreadable-2"), "second");
+    EXPECT_EQ(read(path_ + ".unreadable-3"), "third,");
+}
+
+// A link to the file: the file it leads to is kept and written beside
+// itself, and the link stays a link.
+TEST_F(PreferenceStoreTest, ThroughALinkTheFileItLeadsToIsKeptAndWritten) {
+    const QString real = tmp_.filePath("dotfiles/preferences.json");
+    write(real, "{,}");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).absolutePath()));
+    ASSERT_TRUE(special::symlinkTo(real, path_));
+    const special::Node link = special::at(path_);
+    PreferenceStore store(path_);
+    store.setInteger("Port", 1);
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_EQ(store.keptCopy(), real + ".unreadable");
+    EXPECT_EQ(read(real + ".unreadable"), "{,}");
+    EXPECT_EQ(special::at(path_), link);
+    EXPECT_EQ(PreferenceStore(real).integerValue("Port"), 1);
+
+    // A readable file behind the link keeps its other keys.
+    write(real, R"({"LobbyHost": "far"})");
+    PreferenceStore again(path_);
+    again.setInteger("Port", 2);
+    ASSERT_TRUE(again.synchronize());
+    EXPECT_EQ(again.keptCopy(), QString());
+    EXPECT_EQ(PreferenceStore(path_).textValue("LobbyHost"), "far");
+    EXPECT_EQ(special::at(path_), link);
+}
+
+TEST_F(PreferenceStoreTest, NothingButARegularFileIsWrittenOrReplaced) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).absolutePath()));
+    for (const special::Case& c : special::kCases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QString path = place.filePath("preferences.json");
+        if (!special::make(c.kind, path)) continue;
+        const auto before = special::folder(place.path());
+        PreferenceStore store(path);
+        EXPECT_EQ(store.integerValue("Port"), std::nullopt);
+        store.setInteger("Port", 1);
+        EXPECT_FALSE(store.synchronize());
+        EXPECT_EQ(store.keptCopy(), QString());
+        EXPECT_EQ(special::folder(place.path()), before);
+        EXPECT_EQ(store.integerValue("Port"), 1) << "still pending";
+    }
+}
+
+TEST_F(PreferenceStoreTest, WhenTheNewFileCannotBeWrittenTheUnreadableOneStaysInPlace) {
+    const QByteArray old = R"({"LobbyHost": "far",})";
+    write(path_, old);
+    PreferenceStore store(path_);
+    store.setText("long", QString(64 * 1024, u'x'));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = store.synchronize();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(store.keptCopy(), QString());
+    EXPECT_EQ(read(path_), old);
+    EXPECT_EQ(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"preferences.json"});
 }
 
 TEST_F(PreferenceStoreTest, DefaultFileIsUnderTheUsersConfigFolderUnlessReplaced) {

@@ -3,6 +3,7 @@
 // failing), the password filed in the store and never in the file, Cancel,
 // the close box, and a fresh dialog listing a saved bookmark.
 #include "dialog_fixture.h"
+#include "special_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +192,40 @@ TEST_F(BookmarkEditorTest, AFailedSaveSaysSoAndLosesNothing) {
     saveDialog.answer = "Bookmarks/office";
     save(e);
     EXPECT_EQ(readBookmark("office"), QByteArray("#10.0.0.5#%%\n"));
+}
+
+// Only a missing or regular file is written: whatever else has the chosen
+// name gets the failure message, stays as it was, and no password is filed
+// under its name.
+TEST_F(BookmarkEditorTest, ASaveOverAnythingButARegularFileFailsAndWritesNothing) {
+    BookmarkEditor& e = addFromBookmark();
+    for (const special::Case& c : special::kCases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString("special %1").arg(static_cast<int>(c.kind));
+        if (!special::make(c.kind, bookmarkPath(name))) continue;
+        const auto before = special::folder(dir.filePath("Bookmarks"));
+        messages.clear();
+        saveDialog.answer = "Bookmarks/" + name;
+        save(e);
+        EXPECT_EQ(messages, QStringList{"The bookmark could not be saved."});
+        EXPECT_EQ(special::folder(dir.filePath("Bookmarks")), before);
+        EXPECT_FALSE(store.passwords().contains(name));
+        EXPECT_EQ(BookmarkEditor::openWindow(), &e);
+    }
+}
+
+// A bookmark that is a link to a file writes that file; the link stays.
+TEST_F(BookmarkEditorTest, ThroughALinkTheFileItLeadsToIsWritten) {
+    testfiles::writeFile(dir.path(), "shared/office", "#old.example#%%\n");
+    ASSERT_TRUE(special::symlinkTo(dir.filePath("shared/office"), bookmarkPath("office")));
+    const special::Node link = special::at(bookmarkPath("office"));
+    BookmarkEditor& e = addFromBookmark();
+    saveDialog.answer = "Bookmarks/office";
+    save(e);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(special::at(bookmarkPath("office")), link);
+    EXPECT_EQ(readBookmark("office"), QByteArray("#10.0.0.5#%%\n"));
+    EXPECT_EQ(store.passwords().at("office"), "secret");
 }
 
 TEST_F(BookmarkEditorTest, CancelBringsTheDialogBackWithTheEditorsAddressAndPassword) {

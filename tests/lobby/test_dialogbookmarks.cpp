@@ -129,6 +129,34 @@ TEST_F(DialogBookmarksTest, ARowWhoseFileIsGoneSaysSoAndChangesNothing) {
     EXPECT_TRUE(rows(w.bookmarkMenu).contains("gone")) << "the stale row stays until the next fill";
 }
 
+// A link whose target is gone is an entry like any other that is no file:
+// it loads as an empty bookmark, and Remove deletes the link itself.
+TEST_F(DialogBookmarksTest, ALinkWhoseTargetIsGoneCanBeChosenAndRemoved) {
+    writeBookmark("home", "#10.0.0.5#%%\n");
+    const QString target = dir.filePath("gone");
+    ASSERT_TRUE(QFile::link(target, bookmarkPath("dangling")));
+    store.write("dangling", "old");
+    settle();
+    MultiplayerDialog& w = openDialog();
+    choose("home");
+    choose("dangling");
+    settle();
+    EXPECT_TRUE(messages.isEmpty()) << "no \"error cant find file\"";
+    EXPECT_EQ(w.addressField->Text(), "");
+    EXPECT_EQ(w.passwordField->Text(), "old");
+    ASSERT_TRUE(w.removeBookmarkButton->Enabled());
+
+    click(w.removeBookmarkButton);
+    settle();
+    EXPECT_FALSE(QFileInfo(bookmarkPath("dangling")).isSymLink()) << "the link is gone";
+    EXPECT_FALSE(QFileInfo::exists(target)) << "and nothing was made where it pointed";
+    EXPECT_FALSE(store.passwords().contains("dangling"));
+    EXPECT_EQ(rows(w.bookmarkMenu), (QStringList{" ", "home"}));
+    EXPECT_EQ(w.addressField->Text(), "127.0.0.1");
+    EXPECT_FALSE(w.removeBookmarkButton->Enabled());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(DialogBookmarksTest, RemoveAcrossItsStates) {
     writeBookmark("home", "#10.0.0.5#%%\n");
     writeBookmark("gone", "#10.0.0.6#%%\n");

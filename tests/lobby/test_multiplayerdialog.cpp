@@ -271,6 +271,26 @@ TEST_F(MultiplayerDialogTest, AFailedPortSaveSaysSoAndKeepsTheValue) {
     EXPECT_EQ(App::instance().port, 5000);
 }
 
+TEST_F(MultiplayerDialogTest, APortSaveKeepsAPreferenceFileThatCannotBeRead) {
+    const QString path = dir.filePath("prefs.json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"LobbyHost": "lobby.example.org", "Port": 3000,})");
+    }
+    MultiplayerDialog& w = openDialog();
+    showTab(w.tabs, MultiplayerDialog::Preferences);
+    retype(w.portField, "5000");
+    click(w.savePortButton);
+    EXPECT_EQ(messages, QStringList{"The preference file could not be read; it is kept as " +
+                                    QDir::toNativeSeparators(path + ".unreadable")});
+    QFile kept(path + ".unreadable");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), R"({"LobbyHost": "lobby.example.org", "Port": 3000,})");
+    click(w.defaultPortButton);
+    EXPECT_EQ(messages.size(), 1) << "said once";
+}
+
 TEST_F(MultiplayerDialogTest, LoginCallsTheLobbysActionOnlyOnceItIsSet) {
     MultiplayerDialog& w = openDialog();
     showTab(w.tabs, MultiplayerDialog::Online);

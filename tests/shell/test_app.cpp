@@ -1,6 +1,8 @@
 // The application object: start values and the preferences.
 #include "game_fixture.h"
+#include "special_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,6 +109,72 @@ TEST_F(AppTest, AFailedSaveShowsTheMessageOnceAndTheNextSaveTriesAgain) {
     app.savePreferences();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(readJson(prefsPath())["Port"].toInt(), 2763);
+}
+
+// A file that exists but cannot be read starts the game with the defaults and
+// is never lost: the first save keeps it beside the new one and says where,
+// and the user's keys (LobbyHost) are in the kept copy.
+TEST_F(AppTest, APreferenceFileThatCannotBeReadIsKeptAtTheFirstSaveAndTheUserTold) {
+    QByteArray oversized = R"({"LobbyHost": "far", "pad": ")";
+    oversized += QByteArray(1 << 20, 'p') + "\"}";
+    struct Case { const char* what; QByteArray bytes; bool denied = false; };
+    const Case cases[] = {
+        {"a trailing comma", R"({"LobbyHost": "far", "Port": 3000,})"},
+        {"over 1 MiB", oversized},
+        {"not an object", R"([{"LobbyHost": "far", "Port": 3000}])"},
+        {"no permission to read it", R"({"LobbyHost": "far", "Port": 3000})", true},
+    };
+    const QString kept = prefsPath() + ".unreadable";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        QFile::remove(kept);
+        {
+            QFile f(prefsPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const special::PermissionsBind bind;
+        if (c.denied) {
+            ASSERT_TRUE(QFile::setPermissions(prefsPath(), {}));
+        }
+        App app;
+        app.directPort = 2763;
+        app.loadPreferences();
+        EXPECT_EQ(app.port, 2763);
+        EXPECT_EQ(app.lobbyHost, "localhost");
+        EXPECT_TRUE(messages.isEmpty()) << "nothing is said before a save";
+
+        app.greenName = "Zed";
+        app.savePreferences();
+        EXPECT_EQ(messages, QStringList{"The preference file could not be read; it is kept as " +
+                                        QDir::toNativeSeparators(kept)});
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), c.bytes);
+        const QJsonObject saved = readJson(prefsPath());
+        EXPECT_EQ(saved.keys(), (QStringList{"GREENNAME", "Music", "Port", "REDNAME"}));
+        EXPECT_EQ(saved["GREENNAME"].toString(), "Zed");
+
+        // Said once: the next save finds a file it can read.
+        app.savePreferences();
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(QDir(dir.path()).entryList({"prefs.json*"}, QDir::Files), (QStringList{"prefs.json", "prefs.json.unreadable"}));
+    }
+}
+
+TEST_F(AppTest, AReadableFileKeepsTheKeysThePreferencesDoNotName) {
+    writeJson(prefsPath(), {{"LobbyHost", "lobby.example.org"}, {"Port", 3000}, {"Later", true}});
+    App& app = startApp();
+    EXPECT_EQ(app.lobbyHost, "lobby.example.org");
+    app.port = 4000;
+    app.savePreferences();
+    EXPECT_TRUE(messages.isEmpty());
+    const QJsonObject saved = readJson(prefsPath());
+    EXPECT_EQ(saved["LobbyHost"].toString(), "lobby.example.org");
+    EXPECT_EQ(saved["Later"], QJsonValue(true));
+    EXPECT_EQ(saved["Port"].toInt(), 4000);
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include "game_fixture.h"
 #include "shell/catalogue.h"
 #include "shell/settingswindow.h"
+#include "special_files.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using pelgrove::App;
@@ -343,6 +346,48 @@ TEST_F(SettingsTest, AFailedSaveShowsTheMessageOnceKeepsTheValuesAndStillCloses)
     click(SettingsWindow::instance().saveButton);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(stored(), (Values{1, "Ann", "Bo", 4000}));
+}
+
+// Only a missing or regular file is written: whatever else stands in the
+// preference file's place gets the failure message and stays as it was.
+TEST_F(SettingsTest, ASaveOverAnythingButARegularFileFailsAndWritesNothing) {
+    for (const special::Case& c : special::kCases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QString path = place.filePath("preferences.json");
+        if (!special::make(c.kind, path)) continue;
+        fw::PreferenceStore::setDefaultFilePath(path);
+        const auto before = special::folder(place.path());
+        messages.clear();
+        SettingsWindow& w = SettingsWindow::instance();
+        retype(w.portField, "4000");
+        click(w.saveButton);
+        settle();
+        EXPECT_EQ(messages, QStringList{"Failed to save data to preference file."});
+        EXPECT_EQ(special::folder(place.path()), before);
+        EXPECT_EQ(SettingsWindow::openWindow(), nullptr);
+    }
+}
+
+// The README's own example, with the comma a hand edit may leave.
+TEST_F(SettingsTest, AHandEditedFileThatDoesNotParseIsKeptWhenSaveIsPressed) {
+    const QByteArray edited = R"({"GREENNAME": "GREEN", "LobbyHost": "lobby.example.org", "Music": 1, "Port": 2763, "REDNAME": "RED",})";
+    {
+        QFile f(prefsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(edited);
+    }
+    SettingsWindow& w = SettingsWindow::instance();
+    retype(w.portField, "4000");
+    click(w.saveButton);
+    settle();
+    EXPECT_EQ(messages, QStringList{"The preference file could not be read; it is kept as " +
+                                    QDir::toNativeSeparators(prefsPath() + ".unreadable")});
+    QFile kept(prefsPath() + ".unreadable");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), edited);
+    EXPECT_EQ(stored().port, 4000);
 }
 
 TEST_F(SettingsTest, NoTypedNameOrPortDamagesThePreferenceFile) {
