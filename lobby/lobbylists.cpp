@@ -70,12 +70,21 @@ void LobbyWindow::appendUser(const QString& nickname, const QString& id) {
 
 void LobbyWindow::setUserList(const QString& data) {
     userList->DeleteAllRows();
-    const QStringList lines = fieldsOf(data, QChar(protocol::kLineSeparator));
+    // Views, not copies, of the lines: the list may have 50,000.
+    const QList<QStringView> lines =
+        data.isEmpty() ? QList<QStringView>() : QStringView(data).split(QChar(protocol::kLineSeparator));
     // Only the last kMaxUserRows lines would stay.
     QList<QStringList> rows;
     rows.reserve(std::min<qsizetype>(lines.size(), kMaxUserRows));
-    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i)
-        rows.append({shownText(fw::NthField(lines[i], tab(), 1)), shownText(fw::NthField(lines[i], tab(), 2))});
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i) {
+        // Fields 1 and 2 by tab, as NthField takes them.
+        const QStringView line = lines[i];
+        const qsizetype tab = line.indexOf(QChar(protocol::kFieldSeparator));
+        const QStringView nickname = tab < 0 ? line : line.left(tab);
+        const QStringView id = tab < 0 ? QStringView() : line.mid(tab + 1);
+        const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator));
+        rows.append({shownText(nickname.toString()), shownText((idEnd < 0 ? id : id.left(idEnd)).toString())});
+    }
     userList->AddRows(rows);
 }
 

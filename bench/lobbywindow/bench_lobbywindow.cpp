@@ -45,7 +45,7 @@ void BM_List(benchmark::State& state, const char* command, QString (*data)(int r
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(BM_List, UserList, "UserList", &userList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List, UserList, "UserList", &userList)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_List, gamelist, "gamelist", &gameList)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_BothLists(benchmark::State& state) {

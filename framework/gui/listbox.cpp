@@ -26,7 +26,7 @@ ListBox::ListBox(QWidget* parent) : RectControl(parent), list_(new QListWidget(t
 
 void ListBox::AddRow(const QString& text) {
     list_->addItem(text);
-    appendSerial({});
+    appendSerial({});  // no hidden cells yet
     if (indexedColumn_ == 0) indexAdd(text, serials_.back());
 }
 
@@ -36,16 +36,19 @@ void ListBox::AddRows(const QList<QStringList>& rows) {
     for (const QStringList& cells : rows) shown << cells.value(0);
     list_->addItems(shown);  // one insertion for the view, not one per row
     serials_.reserve(serials_.size() + static_cast<std::size_t>(rows.size()));
+    if (indexedColumn_ >= 0) index_.reserve(index_.size() + rows.size());
+    if (std::any_of(rows.begin(), rows.end(), [](const QStringList& cells) { return cells.size() > 1; }))
+        hiddenCells_.reserve(hiddenCells_.size() + rows.size());
     for (const QStringList& cells : rows) {
-        appendSerial(cells.mid(1));
+        appendSerial(cells);
         if (indexedColumn_ >= 0) indexAdd(cells.value(indexedColumn_), serials_.back());
     }
 }
 
-void ListBox::appendSerial(const QStringList& hiddenCells) {
+void ListBox::appendSerial(const QStringList& cells) {
     const Serial serial = nextSerial_++;
     serials_.push_back(serial);
-    if (!hiddenCells.isEmpty()) hiddenCells_.insert(serial, hiddenCells);
+    if (cells.size() > 1) hiddenCells_.insert(serial, cells);  // shared, not copied
 }
 
 void ListBox::RemoveRow(int index) {
@@ -86,7 +89,7 @@ QString ListBox::Cell(int index, int column) const {
     if (!item || column < 0) return {};
     if (column == 0) return item->text();
     const auto cells = hiddenCells_.constFind(serials_[static_cast<std::size_t>(index)]);
-    return cells == hiddenCells_.cend() ? QString() : cells->value(column - 1);
+    return cells == hiddenCells_.cend() ? QString() : cells->value(column);
 }
 
 void ListBox::setCell(int index, int column, const QString& text) {
@@ -102,8 +105,8 @@ void ListBox::setCell(int index, int column, const QString& text) {
         return;
     }
     QStringList& cells = hiddenCells_[serial];
-    while (cells.size() < column) cells << QString();
-    cells[column - 1] = text;
+    while (cells.size() <= column) cells << QString();
+    cells[column] = text;
 }
 
 void ListBox::setIndexedColumn(int column) {

@@ -64,14 +64,15 @@ private:
     // by a binary search, and removing a row renumbers nothing.
     using Serial = quint64;
     int rowOf(Serial serial) const;
-    void appendSerial(const QStringList& hiddenCells);
+    void appendSerial(const QStringList& cells);
     void indexAdd(const QString& text, Serial serial);
     void indexRemove(const QString& text, Serial serial);
 
     QListWidget* list_;
     std::vector<Serial> serials_;             // of each row, in row order
     Serial nextSerial_ = 0;
-    QHash<Serial, QStringList> hiddenCells_;  // columns 1 and up of the rows that have them
+    // The cells of the rows that have hidden ones (column 0 there is not read).
+    QHash<Serial, QStringList> hiddenCells_;
     int indexedColumn_ = -1;
     QHash<QString, QVarLengthArray<Serial, 1>> index_;  // cell text -> its rows' serials, ascending
 };
