@@ -10,7 +10,10 @@
 // quitting, until it closes itself one second after Log out or after a
 // direct game was connected (closeTimer). Everything that comes from the
 // server is shown as plain text; the transcript and the lists keep a bounded
-// number of lines, the oldest going first.
+// number of lines, the oldest going first, and find a user or a game without
+// walking the rows. A connection that fails or ends, and a server that has
+// not sent its "welcome" within kWelcomePatience of connecting, each get one
+// status line in the transcript.
 //
 // Areas: the chat area (left of x = 460, above y = 220) always; the games
 // area below it while the triangle is expanded (height 435); the Start Game

@@ -110,9 +110,9 @@ std::vector<Stream> streams() {
              }
          },
          0},
-        {"empty", "10 million empty frames",
+        {"empty", "71.8 million empty frames",
          [](std::string& out) {
-             for (int i = 0; i < 10'000'000; ++i) add(out, "", "");
+             for (int i = 0; i < 71'800'000; ++i) add(out, "", "");
          },
          0},
     };
