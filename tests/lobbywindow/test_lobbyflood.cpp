@@ -35,7 +35,8 @@ TEST_F(LobbyFloodTest, KeysTypedDuringAFloodReachTheChatLineInOrder) {
     typist.start(1);
     server.sendBytes(flood);
     const QTextDocument* shown = w.transcript->findChild<QPlainTextEdit*>()->document();
-    ASSERT_TRUE(waitFor([&] { return shown->lastBlock().text() == "the last line"; }));
+    constexpr int kFloodPatience = 60000;  // ms: slow builds (sanitizers) take their time
+    ASSERT_TRUE(waitFor([&] { return shown->lastBlock().text() == "the last line"; }, kFloodPatience));
     typist.stop();
 
     EXPECT_GT(typed, 0) << "no timer ran during the flood";
