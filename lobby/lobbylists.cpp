@@ -32,6 +32,7 @@ QString commandText(std::string_view name) {
 void LobbyWindow::onCommand(const QString& command, const QString& data) {
     const auto is = [&command](std::string_view name) { return command == commandText(name); };
     if (is(cmd::welcome)) {
+        welcomeTimer->setMode(fw::Timer::ModeOff);
         myId = fw::toInteger(fw::Val(data));
         socket->sendCommand(commandText(cmd::hello), cutToBytes(nicknameField->Text(), protocol::kMaxNicknameBytes));
     } else if (is(cmd::userList)) {
@@ -69,28 +70,28 @@ void LobbyWindow::appendUser(const QString& nickname, const QString& id) {
 
 void LobbyWindow::setUserList(const QString& data) {
     userList->DeleteAllRows();
-    const QStringList lines = fieldsOf(data, QChar(protocol::kLineSeparator));
+    // Views, not copies, of the lines: the list may have 50,000.
+    const QList<QStringView> lines =
+        data.isEmpty() ? QList<QStringView>() : QStringView(data).split(QChar(protocol::kLineSeparator));
     // Only the last kMaxUserRows lines would stay.
-    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i)
-        appendUser(fw::NthField(lines[i], tab(), 1), fw::NthField(lines[i], tab(), 2));
-}
-
-void LobbyWindow::removeUser(int id) {
-    const QString idText = fw::Str(id);
-    for (int row = 0; row < userList->ListCount(); ++row) {
-        if (userList->Cell(row, 1) == idText) {
-            userList->RemoveRow(row);
-            return;
-        }
+    QList<QStringList> rows;
+    rows.reserve(std::min<qsizetype>(lines.size(), kMaxUserRows));
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i) {
+        // Fields 1 and 2 by tab, as NthField takes them.
+        const QStringView line = lines[i];
+        const qsizetype tab = line.indexOf(QChar(protocol::kFieldSeparator));
+        const QStringView nickname = tab < 0 ? line : line.left(tab);
+        const QStringView id = tab < 0 ? QStringView() : line.mid(tab + 1);
+        const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator));
+        rows.append({shownText(nickname.toString()), shownText((idEnd < 0 ? id : id.left(idEnd)).toString())});
     }
+    userList->AddRows(rows);
 }
 
-QString LobbyWindow::userName(int id) const {
-    const QString idText = fw::Str(id);
-    for (int row = 0; row < userList->ListCount(); ++row)
-        if (userList->Cell(row, 1) == idText) return userList->Cell(row, 0);
-    return {};
-}
+// The user list's id column is indexed (CreateControls): no walk of the rows.
+void LobbyWindow::removeUser(int id) { userList->RemoveRow(userList->FindRow(fw::Str(id))); }
+
+QString LobbyWindow::userName(int id) const { return userList->Cell(userList->FindRow(fw::Str(id)), 0); }
 
 // ---- The game list
 
@@ -99,22 +100,17 @@ void LobbyWindow::addGame(const QString& row) {
     gameList->AddRow(shownText(row));
 }
 
-void LobbyWindow::removeGame(const QString& row) {
-    const QString shown = shownText(row);
-    for (int i = 0; i < gameList->ListCount(); ++i) {
-        if (gameList->List(i) == shown) {
-            gameList->RemoveRow(i);
-            return;
-        }
-    }
-}
+// The game list's rows are indexed (CreateControls): no walk of the rows.
+void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->FindRow(shownText(row))); }
 
 void LobbyWindow::setGameList(const QString& data) {
     gameList->DeleteAllRows();
     const QStringList fields = fieldsOf(data, QChar(protocol::kLineSeparator));
     // The first field is the list's heading, not a game.
+    QList<QStringList> rows;
     for (qsizetype i = std::max<qsizetype>(1, fields.size() - kMaxGameRows); i < fields.size(); ++i)
-        addGame(fields[i]);
+        rows.append({shownText(fields[i])});
+    gameList->AddRows(rows);
 }
 
 // ---- The selected user and private messages

@@ -117,6 +117,7 @@ void LobbyWindow::CreateControls() {
     userList = add(new fw::ListBox(content()), "userList");
     userList->setBounds(353, 25, 100, 140);
     userList->setTextFont(10, true);
+    userList->setIndexedColumn(1);  // "userleft" and private messages find a user by id
     userList->Change = bind([this] { onUserSelection(); });
     userList->DoubleClick = bind([this] { onUserDoubleClick(); });
 
@@ -147,6 +148,7 @@ void LobbyWindow::CreateControls() {
 
     gameList = add(new fw::ListBox(content()), "gameList");
     gameList->setBounds(20, 246, 433, 142);
+    gameList->setIndexedColumn(0);  // "deletegame" finds its row by the row's text
     gameList->DoubleClick = bind([this] { onGameDoubleClick(); });
     gameList->Change = bind([this] { onGameSelection(); });
 
@@ -184,6 +186,11 @@ void LobbyWindow::CreateControls() {
     joinHostLabel = label("joinHostLabel", QStringLiteral("Join / Host games"), 30, 199, 90, 10);
     startGameSeparator = add(new fw::Separator(content()), "startGameSeparator");
     startGameSeparator->setBounds(492, 190, 379, 1);
+
+    welcomeTimer = add(new fw::Timer(this), "welcomeTimer");
+    welcomeTimer->setPeriod(kWelcomePatience);
+    welcomeTimer->setMode(fw::Timer::ModeOff);
+    welcomeTimer->Action = bind([this] { onWelcomeTimer(); });
 }
 
 void LobbyWindow::onOpen() {
@@ -197,6 +204,7 @@ void LobbyWindow::connectToServer() {
     socket->setAddress(serverAddressField->Text());
     socket->setPort(fw::toInteger(fw::Val(serverPortField->Text())));
     socket->Connect();  // a port outside 1 to 65535 ends in the Error event
+    welcomeTimer->setMode(fw::Timer::ModeSingle);
 }
 
 void LobbyWindow::onConnectButton() {
@@ -205,6 +213,7 @@ void LobbyWindow::onConnectButton() {
         connectButton->setCaption(QStringLiteral("Disconnect"));
     } else {
         socket->Close();
+        welcomeTimer->setMode(fw::Timer::ModeOff);
         userList->DeleteAllRows();
         connectButton->setCaption(QStringLiteral("Connect"));
     }
@@ -213,6 +222,25 @@ void LobbyWindow::onConnectButton() {
 void LobbyWindow::onSocketError() {
     connectButton->setCaption(QStringLiteral("Connect"));
     userList->DeleteAllRows();
+    welcomeTimer->setMode(fw::Timer::ModeOff);  // this line says it already
+    addStatusLine(connectionTrouble(socket->LastErrorCode()));
+}
+
+void LobbyWindow::onWelcomeTimer() { addStatusLine(QStringLiteral("No answer from the lobby server.")); }
+
+QString connectionTrouble(int errorCode) {
+    namespace error = fw::SocketError;
+    switch (errorCode) {
+    case error::Lost: return QStringLiteral("The connection to the lobby server was lost.");
+    case error::Protocol:
+        return QStringLiteral("The lobby server sent something Pelgrove cannot read. The connection was closed.");
+    case error::Refused: return QStringLiteral("The lobby server refused the connection.");
+    case error::HostNotFound: return QStringLiteral("The lobby server could not be found.");
+    case error::BadAddress: return QStringLiteral("The address or the port of the lobby server is not valid.");
+    case error::Timeout: return QStringLiteral("No answer from the lobby server.");
+    case error::NoNetwork: return QStringLiteral("The network is not available.");
+    default: return QStringLiteral("Could not connect to the lobby server.");
+    }
 }
 
 bool LobbyWindow::onChatKey(const QString& key) {

@@ -10,7 +10,10 @@
 // quitting, until it closes itself one second after Log out or after a
 // direct game was connected (closeTimer). Everything that comes from the
 // server is shown as plain text; the transcript and the lists keep a bounded
-// number of lines, the oldest going first.
+// number of lines, the oldest going first, and find a user or a game without
+// walking the rows. A connection that fails or ends, and a server that has
+// not sent its "welcome" within kWelcomePatience of connecting, each get one
+// status line in the transcript.
 //
 // Areas: the chat area (left of x = 460, above y = 220) always; the games
 // area below it while the triangle is expanded (height 435); the Start Game
@@ -59,6 +62,9 @@ public:
     static constexpr int kMaxUserRows = static_cast<int>(protocol::kMaxClientsCeiling);
     // A text from the server longer than this is cut before it is shown.
     static constexpr int kMaxShownText = 4096;
+    // Time from connecting to the server's "welcome" before the transcript
+    // says that the server does not answer (welcomeTimer's period).
+    static constexpr int kWelcomePatience = 10000;
 
     // Colours of the transcript.
     static QColor chatColor() { return fw::RGB(0, 0, 0); }
@@ -101,11 +107,13 @@ public:
     fw::BevelButton* logOutButton = nullptr;
     fw::StaticText* joinHostLabel = nullptr;
     fw::Separator* startGameSeparator = nullptr;
+    fw::Timer* welcomeTimer = nullptr;  // runs from connecting until the "welcome"
 
     // The connection and the chat.
     void connectToServer();
     virtual void onConnectButton();
     virtual void onSocketError();
+    virtual void onWelcomeTimer();
     virtual bool onChatKey(const QString& key);
     // Appends Chr(13) and `text` to the transcript in `colour`, not bold.
     void addTextToChat(const QString& text, const QColor& colour);
@@ -158,6 +166,10 @@ private:
     void appendUser(const QString& nickname, const QString& id);
     void joinGame(const QString& host, bool boldLine);
 };
+
+// The transcript's line for a failed or ended lobby connection, by the
+// socket's error code.
+QString connectionTrouble(int errorCode);
 
 // What a game row says: the game's name, the gap and the host's address
 // ("My Game", 17 spaces, "-", "192.168.1.20"), and the address read back

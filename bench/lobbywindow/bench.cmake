@@ -5,3 +5,12 @@ target_link_libraries(bench_lobbywindow PRIVATE pelgrove_game benchmark::benchma
 if(TARGET pelgrove_resources)
   target_link_libraries(bench_lobbywindow PRIVATE pelgrove_resources)
 endif()
+
+# The lobby window under the streams of a hostile or busy server, a whole run
+# each: how long the event loop is kept from an event, and when the last
+# frame is shown.
+pelgrove_bench(bench_lobbystreams ${CMAKE_CURRENT_LIST_DIR}/bench_lobbystreams.cpp)
+target_link_libraries(bench_lobbystreams PRIVATE pelgrove_game lobby_protocol)
+if(TARGET pelgrove_resources)
+  target_link_libraries(bench_lobbystreams PRIVATE pelgrove_resources)
+endif()

@@ -1,7 +1,8 @@
 // The lobby window's hot paths, each through the command handler as a frame
 // from the server reaches it and with the window painted afterwards: a
-// UserList of 10,000 users, a gamelist of 2,000 games, and one chat line
-// appended to a transcript that is full (its oldest line goes).
+// UserList of 10,000 and 50,000 users, a gamelist of 2,000 games, and chat
+// lines appended to a transcript that is full (its oldest lines go): one
+// line, and a burst of 1,000 shown and painted.
 #include "board/boardwindow.h"
 #include "lobby/lobbywindow.h"
 #include "shell/app.h"
@@ -45,7 +46,7 @@ void BM_List(benchmark::State& state, const char* command, QString (*data)(int r
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(BM_List, UserList, "UserList", &userList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List, UserList, "UserList", &userList)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_List, gamelist, "gamelist", &gameList)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_BothLists(benchmark::State& state) {
@@ -72,6 +73,24 @@ void BM_ChatLineOnAFullTranscript(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ChatLineOnAFullTranscript)->Unit(benchmark::kMicrosecond);
+
+// A burst of chat lines into a full transcript, as one slice of frames hands
+// them over, then shown (laid out) and painted. (A line alone, above, is
+// laid out only when the event loop next runs.)
+void BM_ChatBurstOnAFullTranscript(benchmark::State& state) {
+    LobbyWindow& w = lobby();
+    for (int i = 0; i < LobbyWindow::kMaxTranscriptLines; ++i) w.onCommand("chat", QString("line %1").arg(i));
+    (void)w.transcript->Text();
+    int n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i)
+            w.onCommand("chat", QString("player %1: an ordinary line of chat, about sixty characters").arg(++n));
+        benchmark::DoNotOptimize(w.transcript->Text().size());  // reading shows every line
+        w.repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChatBurstOnAFullTranscript)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

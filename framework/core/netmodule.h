@@ -34,6 +34,10 @@ public:
     virtual bool isConnected() const = 0;
     virtual int localPort() const = 0;
     virtual QByteArray readAll() = 0;
+    // Holds at most about `bytes` received bytes (0: no bound); while it
+    // holds them it reads no more from the system, whose buffer then fills
+    // and holds the peer back.
+    virtual void setReadBufferSize(qint64 bytes) = 0;
     // Queues `bytes` behind earlier writes and sends what the system takes
     // now, without blocking.
     virtual void write(const QByteArray& bytes) = 0;

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "netmodule.h"
 
+#include <algorithm>
 #include <utility>
 
 // How the socket works on the network module:
@@ -14,7 +15,9 @@
 //   generation it was raised in; a local Close (or a new Listen or Connect)
 //   starts a new generation, so nothing from the old connection arrives.
 // - Received bytes are moved into inbox_ as they come, so that the bytes that
-//   arrived together with the peer's close are still read after it.
+//   arrived together with the peer's close are still read after it. With a
+//   read buffer size, they stay in the connection (which then stops reading
+//   from the system) while inbox_ holds that many.
 
 namespace fw {
 
@@ -56,6 +59,7 @@ void TCPSocket::Connect() {
         return;
     }
     socket_ = network->connection(this, connectionEvents());
+    socket_->setReadBufferSize(readBufferSize_);
     established_ = false;
     // A failure may be reported from inside this call; fail() only queues
     // the Error, and nothing here touches the socket afterwards.
@@ -90,8 +94,17 @@ int TCPSocket::localPort() const {
 }
 
 QByteArray TCPSocket::ReadAll() {
-    if (socket_) inbox_ += socket_->readAll();
+    takeReceived();
     return std::exchange(inbox_, QByteArray());
+}
+
+void TCPSocket::setReadBufferSize(qsizetype bytes) {
+    readBufferSize_ = std::max<qsizetype>(bytes, 0);
+    if (socket_) socket_->setReadBufferSize(readBufferSize_);
+}
+
+void TCPSocket::takeReceived() {
+    if (socket_) inbox_ += socket_->readAll();
 }
 
 void TCPSocket::Write(const QByteArray& bytes) {
@@ -106,6 +119,7 @@ void TCPSocket::accept() {
     net::Connection* peer = server_->next(this, connectionEvents());  // ours before its server goes
     if (!peer) return;
     socket_ = peer;
+    socket_->setReadBufferSize(readBufferSize_);
     established_ = false;
     stopListening();  // one peer per Listen: later peers are refused
     linkUp();
@@ -129,19 +143,27 @@ void TCPSocket::linkUp() {
 }
 
 void TCPSocket::receive() {
-    if (!socket_) return;
-    const QByteArray bytes = socket_->readAll();
-    if (bytes.isEmpty()) return;
-    inbox_ += bytes;
-    post(&TCPSocket::DataAvailable);
+    if (readBufferSize_ > 0 && inbox_.size() >= readBufferSize_) return;  // read first
+    const qsizetype before = inbox_.size();
+    takeReceived();
+    if (inbox_.size() > before) post(&TCPSocket::DataAvailable);
 }
 
 void TCPSocket::fail(int code) {
-    receive();  // the last bytes are announced before the Error
+    // The last bytes, whatever the bound (the connection holds no more than
+    // it), are announced before the Error.
+    const qsizetype before = inbox_.size();
+    takeReceived();
+    if (inbox_.size() > before) post(&TCPSocket::DataAvailable);
     stopListening();
     dropConnection();
     lastError_ = code;
     post(&TCPSocket::Error);
+}
+
+void TCPSocket::raiseError() {
+    const std::function<void()> handler = Error;  // a copy: the handler may destroy this socket
+    dispatch(handler);
 }
 
 void TCPSocket::stopListening() {
@@ -162,6 +184,10 @@ void TCPSocket::post(std::function<void()> TCPSocket::*event) {
         [this, generation, event] {
             if (generation != generation_) return;
             if (event == &TCPSocket::DataAvailable && inbox_.isEmpty()) return;  // read already
+            if (event == &TCPSocket::Error) {
+                raiseError();
+                return;
+            }
             // A copy: the handler may destroy this socket (by closing its window).
             const std::function<void()> handler = this->*event;
             dispatch(handler);

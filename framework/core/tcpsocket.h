@@ -68,6 +68,11 @@ public:
 
     // Every byte received and not yet read.
     QByteArray ReadAll();
+    // Bounds the bytes received and not yet read to about twice `bytes`:
+    // while as many wait, the socket takes no more from the system, whose
+    // own buffer then fills and holds the peer back; reading makes room
+    // again. 0 (the default): no bound.
+    void setReadBufferSize(qsizetype bytes);
     // Sends after the bytes of earlier writes; returns at once. Nothing is
     // sent when no connection is up.
     void Write(const QByteArray& bytes);
@@ -84,6 +89,9 @@ protected:
     // Ends the connection as Close does, then raises Error with `code`: for a
     // subclass that refuses what the peer sent.
     void closeWithError(int code);
+    // Runs the Error event. A subclass that has yet to handle bytes that came
+    // before the failure may hold the event back and call this afterwards.
+    virtual void raiseError();
 
 private:
     // What the connection's events do here.
@@ -93,6 +101,7 @@ private:
     void accept();
     void linkUp();
     void receive();
+    void takeReceived();  // moves what the connection holds into inbox_
     void stopListening();
     // Queues one of the three events; it is dropped if the socket is closed
     // before it runs.
@@ -106,6 +115,7 @@ private:
     bool established_ = false;   // socket_ carries a connection that was up
     quint64 generation_ = 0;     // counts local closes; stale events check it
     QByteArray inbox_;           // received and not yet read
+    qsizetype readBufferSize_ = 0;
 };
 
 }  // namespace fw

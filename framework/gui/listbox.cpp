@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace fw {
 
@@ -23,11 +24,40 @@ ListBox::ListBox(QWidget* parent) : RectControl(parent), list_(new QListWidget(t
     setTextFont(12);
 }
 
-void ListBox::AddRow(const QString& text) { list_->addItem(text); }
+void ListBox::AddRow(const QString& text) {
+    list_->addItem(text);
+    appendSerial({});  // no hidden cells yet
+    if (indexedColumn_ == 0) indexAdd(text, serials_.back());
+}
+
+void ListBox::AddRows(const QList<QStringList>& rows) {
+    QStringList shown;
+    shown.reserve(rows.size());
+    for (const QStringList& cells : rows) shown << cells.value(0);
+    list_->addItems(shown);  // one insertion for the view, not one per row
+    serials_.reserve(serials_.size() + static_cast<std::size_t>(rows.size()));
+    if (indexedColumn_ >= 0) index_.reserve(index_.size() + rows.size());
+    if (std::any_of(rows.begin(), rows.end(), [](const QStringList& cells) { return cells.size() > 1; }))
+        hiddenCells_.reserve(hiddenCells_.size() + rows.size());
+    for (const QStringList& cells : rows) {
+        appendSerial(cells);
+        if (indexedColumn_ >= 0) indexAdd(cells.value(indexedColumn_), serials_.back());
+    }
+}
+
+void ListBox::appendSerial(const QStringList& cells) {
+    const Serial serial = nextSerial_++;
+    serials_.push_back(serial);
+    if (cells.size() > 1) hiddenCells_.insert(serial, cells);  // shared, not copied
+}
 
 void ListBox::RemoveRow(int index) {
     if (index < 0 || index >= list_->count()) return;
     const bool wasSelected = ListIndex() == index;
+    const Serial serial = serials_[static_cast<std::size_t>(index)];
+    if (indexedColumn_ >= 0) indexRemove(Cell(index, indexedColumn_), serial);
+    hiddenCells_.remove(serial);
+    serials_.erase(serials_.begin() + index);
     {
         // Qt would move the selection to a neighbour of the removed row.
         const QSignalBlocker quiet(list_);
@@ -40,28 +70,81 @@ void ListBox::RemoveRow(int index) {
     if (wasSelected && Change) Change();
 }
 
-void ListBox::DeleteAllRows() { list_->clear(); }  // raises Change when a row was selected
+void ListBox::DeleteAllRows() {
+    const bool hadSelection = ListIndex() >= 0;
+    {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+    }
+    serials_.clear();
+    hiddenCells_.clear();
+    index_.clear();
+    if (hadSelection && Change) Change();  // after the rows are gone
+}
 
 int ListBox::ListCount() const { return list_->count(); }
 
 QString ListBox::Cell(int index, int column) const {
     const QListWidgetItem* item = list_->item(index);
     if (!item || column < 0) return {};
-    return column == 0 ? item->text() : item->data(Qt::UserRole + column).toString();
+    if (column == 0) return item->text();
+    const auto cells = hiddenCells_.constFind(serials_[static_cast<std::size_t>(index)]);
+    return cells == hiddenCells_.cend() ? QString() : cells->value(column);
 }
 
 void ListBox::setCell(int index, int column, const QString& text) {
     QListWidgetItem* item = list_->item(index);
     if (!item || column < 0) return;
-    if (column == 0)
+    const Serial serial = serials_[static_cast<std::size_t>(index)];
+    if (column == indexedColumn_) {
+        indexRemove(Cell(index, column), serial);
+        indexAdd(text, serial);
+    }
+    if (column == 0) {
         item->setText(text);
-    else
-        item->setData(Qt::UserRole + column, text);
+        return;
+    }
+    QStringList& cells = hiddenCells_[serial];
+    while (cells.size() <= column) cells << QString();
+    cells[column] = text;
+}
+
+void ListBox::setIndexedColumn(int column) {
+    indexedColumn_ = column < 0 ? -1 : column;
+    index_.clear();
+    if (indexedColumn_ < 0) return;
+    for (int row = 0; row < ListCount(); ++row) indexAdd(Cell(row, indexedColumn_), serials_[static_cast<std::size_t>(row)]);
+}
+
+int ListBox::FindRow(const QString& text) const {
+    const auto rows = index_.constFind(text);
+    return rows == index_.cend() ? -1 : rowOf(rows->front());
+}
+
+int ListBox::rowOf(Serial serial) const {
+    const auto at = std::lower_bound(serials_.begin(), serials_.end(), serial);
+    return static_cast<int>(at - serials_.begin());
+}
+
+void ListBox::indexAdd(const QString& text, Serial serial) {
+    auto& rows = index_[text];
+    // Ascending: a new row goes last; a cell rewritten on an older row goes
+    // in its place.
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), serial), serial);
+}
+
+void ListBox::indexRemove(const QString& text, Serial serial) {
+    const auto rows = index_.find(text);
+    if (rows == index_.end()) return;
+    const auto at = std::lower_bound(rows->begin(), rows->end(), serial);
+    if (at != rows->end() && *at == serial) rows->erase(at);
+    if (rows->isEmpty()) index_.erase(rows);
 }
 
 int ListBox::ListIndex() const {
-    const auto selected = list_->selectedItems();
-    return selected.isEmpty() ? -1 : list_->row(selected.first());
+    // From the selection's model index: finding an item's row may walk the list.
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void ListBox::setListIndex(int index) {

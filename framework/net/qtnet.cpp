@@ -44,6 +44,7 @@ public:
     bool isConnected() const override { return socket_->state() == QAbstractSocket::ConnectedState; }
     int localPort() const override { return socket_->localPort(); }
     QByteArray readAll() override { return socket_->readAll(); }
+    void setReadBufferSize(qint64 bytes) override { socket_->setReadBufferSize(bytes); }
     void write(const QByteArray& bytes) override {
         socket_->write(bytes);  // queued behind earlier writes in Qt's buffer
         socket_->flush();       // sends what the system takes now, without blocking

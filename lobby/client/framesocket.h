@@ -24,12 +24,22 @@
 // sendCommand, Close or Connect on this socket, or destroy it (with its owner
 // window): no later frame of the old connection reaches a handler, and
 // nothing here touches the socket after it is gone. The Error event is the
-// one of fw::TCPSocket, set by the owner.
+// one of fw::TCPSocket, set by the owner; it comes after every frame that
+// arrived before the failure.
+//
+// Whatever the server sends, the event loop stays free: frames are handled
+// in slices of kClientSliceTime, and after each slice the event loop runs
+// (a zero timer) before the next one goes on where it stopped. While frames
+// wait, the socket takes no more than kClientReadAheadBytes from the system
+// (limits.h), so a server that sends faster than they are handled is held
+// back by TCP, and what the client holds stays bounded.
 
 #include "core/tcpsocket.h"
 #include "lobby/protocol/frame.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 namespace pelgrove {
@@ -57,9 +67,18 @@ private:
     using fw::TCPSocket::DataAvailable;
 
     void onDataAvailable();
+    // Handles frames for one slice; goes on after the event loop has run
+    // when more wait.
+    void handleSlice();
+    // Holds the Error back while frames that came before it wait.
+    void raiseError() override;
 
     protocol::FrameReader reader_{protocol::kFromServerCaps};
     quint64 session_ = 0;  // counts Close calls; a frame of an older session is dropped
+    QByteArray taken_;     // bytes taken from the socket; the reader has read taken_.left(read_)
+    qsizetype read_ = 0;
+    QTimer nextSlice_;     // a zero timer, active while frames wait
+    bool errorHeld_ = false;
 };
 
 }  // namespace pelgrove

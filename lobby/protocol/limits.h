@@ -159,6 +159,17 @@ inline constexpr double kMessagesPerSecond = 2;
 inline constexpr double kGameBurst = 5;
 inline constexpr double kGamesPerSecond = 0.5;
 
+// ---- The client's reading (Pelgrove's lobby connection) --------------------
+
+// Time the client's socket spends handling received frames before it lets
+// the event loop run; then it goes on from where it stopped.
+inline constexpr std::chrono::milliseconds kClientSliceTime{4};
+// Received bytes the client's socket takes from the system ahead of its
+// handling: while about this many wait, it reads no more, so that what it
+// holds stays bounded whatever the server sends (the server's output queue
+// then fills and the server deals with a slow reader).
+inline constexpr std::size_t kClientReadAheadBytes = 256 * 1024;
+
 // ---- Consistency of the limits ---------------------------------------------
 
 // Largest "UserList" line: nickname, tab, id; and its separator.

@@ -1,4 +1,4 @@
-// Controls of the lobby window: the list's hidden cells and its Change
+// Controls of the lobby window: the list's hidden cells, its index and its Change
 // event, the disclosure triangle, a field's KeyDown, a window sized and
 // titled by the program, and a window closed while a message box is open.
 #include "gui/dialogs.h"
@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +192,88 @@ TEST_F(ListControlsTest, AWindowClosedWhileAMessageBoxIsOpenIsDeletedOnlyAfterTh
     q->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(q.isNull()) << "without a box, as before";
+}
+
+}  // namespace
+
+namespace {
+
+// FindRow against a walk of the rows, over a seeded random run of every
+// operation that changes rows: additions one by one and in bulk, rewritten
+// cells (also of the indexed column, also to a text other rows hold),
+// removals anywhere (the selected row among them) and clearing.
+TEST_F(ListControlsTest, FindRowAgreesWithAWalkOfTheRowsWhateverChanges) {
+    for (const int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        Panel& p = panel();
+        fw::ListBox& list = *p.list;
+        list.AddRow("before the index");
+        list.setCell(0, 1, "k3");
+        list.setIndexedColumn(column);
+        std::mt19937 random(20240611u + static_cast<unsigned>(column));
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto key = [&] { return "k" + QString::number(pick(40)); };  // few keys: many duplicates
+        const auto walk = [&list, column](const QString& text) {
+            for (int row = 0; row < list.ListCount(); ++row)
+                if (list.Cell(row, column) == text) return row;
+            return -1;
+        };
+        for (int step = 0; step < 4000; ++step) {
+            switch (pick(10)) {
+            case 0: case 1: case 2: {
+                const QString k = key();
+                list.AddRow(column == 0 ? k : "row");
+                if (column == 1) list.setCell(list.ListCount() - 1, 1, k);
+                break;
+            }
+            case 3: {
+                QList<QStringList> rows;
+                for (int i = pick(5); i > 0; --i) rows.append({key(), key()});
+                list.AddRows(rows);
+                break;
+            }
+            case 4:
+                if (list.ListCount() > 0) list.setCell(pick(list.ListCount()), column, key());
+                break;
+            case 5:
+                if (list.ListCount() > 0) list.setListIndex(pick(list.ListCount()));
+                [[fallthrough]];
+            case 6: case 7: case 8:
+                if (list.ListCount() > 0) list.RemoveRow(pick(list.ListCount()));
+                break;
+            case 9:
+                if (pick(20) == 0) list.DeleteAllRows();
+                break;
+            }
+            for (int k = 0; k < 40; k += 7) {
+                const QString text = "k" + QString::number(k);
+                ASSERT_EQ(list.FindRow(text), walk(text)) << "step " << step << ", " << text.toStdString();
+            }
+        }
+        EXPECT_EQ(list.FindRow("never there"), -1);
+        list.setIndexedColumn(-1);
+        EXPECT_EQ(list.FindRow("k7"), -1) << "no column indexed";
+        p.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ListControlsTest, RowsAddedInBulkAreRowsLikeAnyOther) {
+    Panel& p = panel();
+    p.list->AddRow("a");
+    p.list->AddRows({{"b", "2", "x"}, {"c"}, {}});
+    EXPECT_EQ(p.list->ListCount(), 4);
+    EXPECT_EQ(p.list->List(1), "b");
+    EXPECT_EQ(p.list->Cell(1, 1), "2");
+    EXPECT_EQ(p.list->Cell(1, 2), "x");
+    EXPECT_EQ(p.list->Cell(2, 1), "") << "never set";
+    EXPECT_EQ(p.list->List(3), "") << "a row of no cells is an empty row";
+    EXPECT_EQ(p.list->findChild<QListWidget*>()->item(1)->text(), "b") << "only column 0 is shown";
+    p.list->setCell(1, 1, "3");
+    EXPECT_EQ(p.list->Cell(1, 1), "3");
+    EXPECT_EQ(p.list->Cell(1, 2), "x");
+    p.list->RemoveRow(0);
+    EXPECT_EQ(p.list->Cell(0, 1), "3") << "the hidden cells move with their row";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -500,6 +501,44 @@ TEST_F(SocketTest, SocketDestroyedWithItsOwnerRaisesNothing) {
         ASSERT_TRUE(waitFor([&] { return other.erred(); }));
         runQueuedEvents();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A socket whose reader holds back takes a bounded amount from the system,
+// however much the peer sends; once it reads again, every byte arrives, in
+// order.
+TEST_F(SocketTest, ABoundedSocketTakesNoMoreWhileItsBytesWaitUnread) {
+    constexpr qsizetype kBound = 64 * 1024;
+    Peer host, guest;
+    guest.socket->setReadBufferSize(kBound);
+    bool holding = true;
+    guest.socket->DataAvailable = [&] {
+        guest.events.push_back("Data");
+        if (!holding) guest.received += guest.socket->ReadAll();
+    };
+    ASSERT_TRUE(connectPair(host, guest));
+    const QByteArray sent = pattern(2 * 1024 * 1024, 3);
+    host.socket->Write(sent);
+    ASSERT_TRUE(waitFor([&] { return guest.raised("Data"); }));
+    // However long the peer goes on sending, what waits stays bounded: let
+    // it send for a while (a longer wait only makes the check stronger).
+    bool waited = false;
+    QTimer::singleShot(300, [&] { waited = true; });
+    ASSERT_TRUE(waitFor([&] { return waited; }));
+    guest.received = guest.socket->ReadAll();
+    EXPECT_GT(guest.received.size(), 0);
+    EXPECT_LE(guest.received.size(), 3 * kBound) << "the socket went on taking from the system";
+
+    holding = false;
+    guest.received += guest.socket->ReadAll();
+    ASSERT_TRUE(waitFor([&] { return guest.received.size() >= sent.size(); })) << guest.received.size();
+    EXPECT_TRUE(guest.received == sent) << "bytes lost or out of order";
+    host.socket->Close();
+    ASSERT_TRUE(waitFor([&] { return guest.erred(); })) << guest.summary();
+    EXPECT_EQ(guest.events.back(), "Error 102");
 }
 
 }  // namespace

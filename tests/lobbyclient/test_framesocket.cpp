@@ -86,7 +86,9 @@ public:
         peers_.back()->write(bytes);
         peers_.back()->flush();
     }
-    void dropPeer() { peers_.back()->disconnectFromHost(); }
+    void dropPeer() { peers_.back()->disconnectFromHost(); }  // after what waits to be sent
+    // Bytes written and not yet handed to the system.
+    qint64 unsent() const { return peers_.back()->bytesToWrite(); }
     bool peerGone() const { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }
 
     QByteArray received;  // from the latest connection
@@ -299,6 +301,116 @@ TEST_F(FrameSocketTest, HandlerMaySendOnTheSameSocket) {
     ASSERT_TRUE(waitFor([&] { return server.received.size() >= hello.size() && client.commands.size() >= 2; }));
     EXPECT_EQ(server.received, hello);
     EXPECT_EQ(client.commands, (std::vector<Command>{{"welcome", "7"}, {"chat", "next"}}));
+}
+
+// A flood of frames in one write, as a busy or hostile server sends it.
+QByteArray flood(int frames, std::vector<Command>* expected = nullptr, int dataBytes = 0) {
+    QByteArray bytes;
+    for (int i = 0; i < frames; ++i) {
+        std::string data = "line " + std::to_string(i);
+        if (dataBytes > 0) data.resize(static_cast<size_t>(dataBytes), '.');
+        bytes += frame("chat", data);
+        if (expected) expected->push_back({"chat", QString::fromStdString(data)});
+    }
+    return bytes;
+}
+
+TEST_F(FrameSocketTest, AFloodArrivesInOrderWhileTheEventLoopRunsBetweenSlices) {
+    ScriptedServer server;
+    Client client;
+    ASSERT_TRUE(connect(client, server));
+    std::vector<Command> expected;
+    const QByteArray bytes = flood(200000, &expected);
+    // A zero timer stands for every other event: it must get its turn while
+    // the frames are handled, not only after the last one.
+    int turnsDuringFlood = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!client.commands.empty() && client.commands.size() < expected.size()) ++turnsDuringFlood;
+    });
+    probe.start(0);
+    server.send(bytes);
+    ASSERT_TRUE(waitFor([&] { return client.commands.size() >= expected.size(); }));
+    EXPECT_GT(turnsDuringFlood, 0) << "the frames were handled in one go";
+    EXPECT_TRUE(client.commands == expected) << "frames lost or out of order";
+}
+
+TEST_F(FrameSocketTest, WhileFramesWaitTheServerIsHeldBack) {
+    ScriptedServer server;
+    Client client;
+    ASSERT_TRUE(connect(client, server));
+    constexpr int kFrames = 64 * 1024, kDataBytes = 1000;
+    const QByteArray bytes = flood(kFrames, nullptr, kDataBytes);
+    // How far the server got ahead of the frames handled: the client holds
+    // what lies between (with the system's buffers on both sides).
+    qint64 handled = 0, aheadMost = 0;
+    client.socket->commandReceived = [&](const QString& command, const QString& data) {
+        handled += static_cast<qint64>(proto::frameSize(command.toStdString(), data.toStdString()));
+        aheadMost = std::max(aheadMost, bytes.size() - server.unsent() - handled);
+        client.commands.push_back({});
+    };
+    server.send(bytes);
+    ASSERT_TRUE(waitFor([&] { return client.commands.size() >= static_cast<size_t>(kFrames); }));
+    EXPECT_EQ(handled, bytes.size());
+    // 64 MB sent; the loopback's buffers take a few MB at most.
+    EXPECT_LT(aheadMost, 16 * 1024 * 1024) << "the client read ahead without bound";
+}
+
+TEST_F(FrameSocketTest, TheErrorComesAfterEveryFrameThatCameBeforeIt) {
+    ScriptedServer server;
+    Client client;
+    ASSERT_TRUE(connect(client, server));
+    std::vector<Command> expected;
+    const QByteArray bytes = flood(100000, &expected) + frame("chat", "cut off").chopped(3);
+    size_t framesBeforeError = 0;
+    client.socket->Error = [&] {
+        framesBeforeError = client.commands.size();
+        client.events.push_back("Error " + std::to_string(client.socket->LastErrorCode()));
+    };
+    server.send(bytes);
+    server.dropPeer();
+    ASSERT_TRUE(waitFor([&] { return client.raised("Error 102"); }));
+    EXPECT_EQ(framesBeforeError, expected.size());
+    runQueuedEvents();
+    EXPECT_TRUE(client.commands == expected);
+    EXPECT_EQ(client.events, (std::vector<std::string>{"connected", "Error 102"}));
+}
+
+TEST_F(FrameSocketTest, AHandlerThatEndsTheConnectionInAFloodEndsThatRead) {
+    struct Case {
+        const char* name;
+        std::function<void(Client&, int port)> end;
+    };
+    const Case cases[] = {
+        {"closes", [](Client& c, int) { c.socket->Close(); }},
+        {"connects again", [](Client& c, int port) { c.connectTo(port); }},
+    };
+    constexpr int kFrames = 100000, kEndAt = 60000;  // well past the first slice
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server;
+        Client client;
+        ASSERT_TRUE(connect(client, server));
+        client.socket->commandReceived = [&](const QString& command, const QString& data) {
+            client.commands.push_back({command, data});
+            if (client.commands.size() == kEndAt) c.end(client, server.port());
+        };
+        server.send(flood(kFrames));
+        ASSERT_TRUE(waitFor([&] { return client.commands.size() >= kEndAt; }));
+        if (std::string(c.name) == "connects again") {
+            ASSERT_TRUE(server.waitForConnection(2));
+            ASSERT_TRUE(waitFor([&] { return client.socket->IsConnected(); }));
+            server.send(frame("welcome", "2"));
+            ASSERT_TRUE(waitFor([&] { return client.commands.size() > kEndAt; }));
+            runQueuedEvents();
+            ASSERT_EQ(client.commands.size(), kEndAt + 1u) << "a frame of the old connection came after the end";
+            EXPECT_EQ(client.commands.back(), (Command{"welcome", "2"}));
+        } else {
+            runQueuedEvents();
+            EXPECT_EQ(client.commands.size(), static_cast<size_t>(kEndAt));
+            EXPECT_FALSE(client.socket->IsConnected());
+        }
+    }
 }
 
 // A window that owns the socket, as the lobby window does.

@@ -165,6 +165,7 @@ protected:
     // The transcript's entries with their style: "r,g,b text" or "r,g,b bold text".
     static QStringList styledEntries(const pelgrove::LobbyWindow& w) {
         QStringList out;
+        (void)w.transcript->Text();  // reading the text shows every insertion that waits
         const QTextDocument* doc = w.transcript->findChild<QPlainTextEdit*>()->document();
         for (QTextBlock b = doc->begin().next(); b.isValid(); b = b.next()) {
             const QTextCharFormat f = b.begin().fragment().charFormat();

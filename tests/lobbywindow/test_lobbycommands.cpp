@@ -148,6 +148,18 @@ TEST_F(LobbyCommandsTest, TheListsKeepTheirLatestRows) {
     EXPECT_EQ(w.gameList->ListCount(), LobbyWindow::kMaxGameRows);
     EXPECT_EQ(w.gameList->List(0), "g5");
 
+    // The ids stay found after the oldest rows went.
+    w.onCommand("userleft", "4");
+    EXPECT_EQ(w.userList->ListCount(), LobbyWindow::kMaxUserRows) << "id 4 went with the oldest rows";
+    EXPECT_EQ(w.transcript->Text().split(cr).back(), "<<  has left>>");
+    w.onCommand("userleft", "25000");
+    EXPECT_EQ(w.transcript->Text().split(cr).back(), "<< u25000 has left>>");
+    EXPECT_EQ(w.userList->ListCount(), LobbyWindow::kMaxUserRows - 1);
+    EXPECT_EQ(w.userList->Cell(25000 - 5, 1), "25001") << "the row of 25000 went, and only it";
+    EXPECT_EQ(w.userName(users), "u" + QString::number(users));
+    w.onCommand("deletegame", "g5");
+    EXPECT_EQ(w.gameList->List(0), "g6");
+
     const QString huge(LobbyWindow::kMaxShownText * 3, QChar('n'));
     w.onCommand("Newgame", huge);
     EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1).size(), LobbyWindow::kMaxShownText);

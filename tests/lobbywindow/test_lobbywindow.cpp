@@ -236,25 +236,35 @@ TEST_F(LobbyWindowTest, PortTextsAreReadAsTheirLeadingNumber) {
     }
 }
 
-TEST_F(LobbyWindowTest, AnErrorEmptiesOnlyTheUserList) {
+TEST_F(LobbyWindowTest, AnEndedConnectionEmptiesTheUserListAndSaysSoInOneLine) {
+    const QString lost = "60,180,35 bold The connection to the lobby server was lost.";
+    const QString unreadable =
+        "60,180,35 bold The lobby server sent something Pelgrove cannot read. The connection was closed.";
     struct Case {
         const char* name;
         std::function<void(ScriptedLobby&)> fail;
         int code;
+        QString line;
     };
     const Case cases[] = {
-        {"the server closes the connection", [](ScriptedLobby& s) { s.drop(); }, fw::SocketError::Lost},
+        {"the server closes the connection", [](ScriptedLobby& s) { s.drop(); }, fw::SocketError::Lost, lost},
+        {"the server closes in the middle of a frame",
+         [](ScriptedLobby& s) {
+             s.sendBytes(frameBytes("chat", "a line that never ends").chopped(5));
+             s.drop();
+         },
+         fw::SocketError::Lost, lost},
         {"a frame over the reader's caps",
          [](ScriptedLobby& s) {
              s.sendBytes(QByteArray(1, char(pelgrove::protocol::kMarker)) + "0010074" +
                          QByteArray::number(qulonglong(pelgrove::protocol::kMaxServerDataBytes + 1)) + "chat");
          },
-         fw::SocketError::Protocol},
+         fw::SocketError::Protocol, unreadable},
         {"a bad digit count", [](ScriptedLobby& s) { s.sendBytes(QByteArray(1, char(0xFC)) + "0x1001" "40chat"); },
-         fw::SocketError::Protocol},
+         fw::SocketError::Protocol, unreadable},
         {"a length with a leading zero",
          [](ScriptedLobby& s) { s.sendBytes(QByteArray(1, char(0xFC)) + "002001" "040chat"); },
-         fw::SocketError::Protocol},
+         fw::SocketError::Protocol, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,20 +272,69 @@ TEST_F(LobbyWindowTest, AnErrorEmptiesOnlyTheUserList) {
         LobbyWindow& w = enter(server);
         deliver(server, w, {{"UserList", "anna\t12\rbo\t7"}, {"gamelist", "Games\rg1-1.2.3.4"}, {"chat", "hi"}});
         w.connectButton->setCaption("Disconnect");
-        const QString transcript = w.transcript->Text();
         c.fail(server);
         ASSERT_TRUE(waitFor([&] { return w.userList->ListCount() == 0; }));
         EXPECT_EQ(w.socket->LastErrorCode(), c.code);
         EXPECT_EQ(w.connectButton->Caption(), "Connect");
         EXPECT_EQ(rows(w.gameList), QStringList{"g1-1.2.3.4"});
-        EXPECT_EQ(w.transcript->Text(), transcript);
+        EXPECT_EQ(styledEntries(w), (QStringList{"0,0,0 hi", c.line})) << "one line, in the lobby's status style";
         EXPECT_EQ(w.myId, 12);
         EXPECT_TRUE(w.Visible());
-        EXPECT_TRUE(messages.isEmpty()) << "nothing is shown";
+        EXPECT_TRUE(messages.isEmpty()) << "no message box";
         w.mayClose = true;
         w.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
+    struct Case {
+        const char* name;
+        bool listening;  // a server accepts the connection (and never speaks)
+        QString line;
+    };
+    const Case cases[] = {
+        {"nothing listens on the port", false, "60,180,35 bold The lobby server refused the connection."},
+        {"the server accepts and never speaks", true, "60,180,35 bold No answer from the lobby server."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = std::make_unique<ScriptedLobby>();
+        const int port = server->port();
+        if (!c.listening) server.reset();  // the port is free again: a connection is refused
+        LobbyWindow& w = LobbyWindow::instance();
+        w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);  // a hundredth of the real patience
+        w.serverAddressField->setText("127.0.0.1");
+        w.serverPortField->setText(QString::number(port));
+        ASSERT_TRUE(LobbyWindow::login("anna"));
+        ASSERT_TRUE(waitFor([&] { return !styledEntries(w).isEmpty(); }));
+        if (c.listening) {
+            EXPECT_TRUE(w.socket->IsConnected()) << "the connection stays: a late welcome still counts";
+        }
+        // Nothing more follows (the silence line comes once, and after an
+        // error there is no silence line): wait out twice the patience.
+        bool waited = false;
+        QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
+        ASSERT_TRUE(waitFor([&] { return waited; }));
+        EXPECT_EQ(styledEntries(w), QStringList{c.line});
+        EXPECT_EQ(w.userList->ListCount(), 0);
+        EXPECT_TRUE(messages.isEmpty());
+        w.mayClose = true;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LobbyWindowTest, AWelcomeInTimeMeansNoSilenceLine) {
+    ScriptedLobby server;
+    LobbyWindow& w = LobbyWindow::instance();
+    w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);
+    enter(server);
+    EXPECT_EQ(w.welcomeTimer->Mode(), fw::Timer::ModeOff);
+    bool waited = false;
+    QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
+    ASSERT_TRUE(waitFor([&] { return waited; }));
+    EXPECT_EQ(styledEntries(w), QStringList{});
 }
 
 TEST_F(LobbyWindowTest, TheHiddenConnectButtonConnectsAndDisconnects) {
