@@ -12,7 +12,7 @@
 //   level1 MS    New game pressed to the level painted, the first time
 //   level2 MS    the same, the second time
 //   stall MS     the longest hold over the whole run
-//   done
+//   done         and then it ends the program's event loop
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -105,6 +105,7 @@ private:
                         QTimer::singleShot(std::max<qint64>(0, 2100 - sinceStart_.elapsed()), this, [this] {
                             say("stall", longest_);
                             say("done");
+                            QCoreApplication::quit();  // and the program ends as after its Quit
                         });
                     });
                 });
