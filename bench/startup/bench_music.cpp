@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [key, label] : rows) {
         const std::vector<double>& v = figures[key];
-        std::printf("%-48s %9.1f %9.1f\n", label, bench::median(v), v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()));
+        const double most = v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        std::printf("%-48s %9.1f %9.1f\n", label, bench::median(v), most);
     }
     return 0;
 }

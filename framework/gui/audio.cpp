@@ -235,9 +235,10 @@ void prepareOnceShown() {
 bool loaded() { return moduleLoaded; }
 
 void afterPending(std::function<void()> done) {
-    AudioThread::instance().post([done = std::move(done)] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), done, Qt::QueuedConnection);
-    });
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    AudioThread::instance().post(
+        [app, done = std::move(done)] { QMetaObject::invokeMethod(app, done, Qt::QueuedConnection); });
 }
 
 void setModulePath(const QString& path) {
