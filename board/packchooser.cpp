@@ -5,6 +5,8 @@
 #include "core/text.h"
 #include "shell/catalogue.h"
 
+#include <QFontMetrics>
+#include <QPalette>
 #include <algorithm>
 
 namespace pelgrove {
@@ -34,6 +36,12 @@ void PackChooser::Layout() {
     s.maximizeButton = true;
     s.visible = true;
     applySettings(s);
+    // The whole window shows the colour, also the area that enlarging it
+    // uncovers beyond the content.
+    setAutoFillBackground(true);
+    QPalette colour = palette();
+    colour.setColor(QPalette::Window, s.backColor);
+    setPalette(colour);
 }
 
 void PackChooser::CreateControls() {
@@ -90,6 +98,8 @@ void PackChooser::listPacks() {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     for (const QString& name : names) packList->AddRow(name);
+    // No row looks chosen until the player chooses one.
+    packList->setListIndex(-1);
 }
 
 int PackChooser::levelCount(const QString& name) {
@@ -103,17 +113,26 @@ int PackChooser::levelCount(const QString& name) {
     return count;
 }
 
+// The name as the label shows it: on one line, and a name wider than the
+// label ends in "…", as the list beside it ends it.
+QString PackChooser::shownName(QString name) const {
+    name.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+    const QFontMetrics metrics(fw::RectControl::systemFont(packNameLabel->TextSize(), packNameLabel->Bold()));
+    return metrics.elidedText(name, Qt::ElideRight, packNameLabel->Width());
+}
+
 void PackChooser::onPackDoubleClicked() {
     const QString name = packList->Text();
     const int count = levelCount(name);
     doneButton->setEnabled(count >= 1);
-    packNameLabel->setText(name);
+    chosenPack_ = name;
+    packNameLabel->setText(shownName(name));
     levelCountLabel->setText(QStringLiteral("(") + fw::Str(count) + QStringLiteral(" Lvls") + QStringLiteral(")"));
 }
 
 void PackChooser::onDone() {
     board::Board& board = BoardWindow::instance().board();
-    board.setPackName(packNameLabel->Text());
+    board.setPackName(chosenPack_);
     Close();
     board.setMode(board::GameMode::Pack);
     board.startPack();

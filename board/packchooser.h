@@ -16,7 +16,7 @@ public:
     static PackChooser* openWindow();
 
     fw::ListBox* packList = nullptr;
-    fw::StaticText* packNameLabel = nullptr;  // the chosen pack's name
+    fw::StaticText* packNameLabel = nullptr;  // the chosen pack's name, cut to its width
     fw::StaticText* hintLabel = nullptr;
     fw::StaticText* heading = nullptr;
     fw::ImageWell* packPicture = nullptr;
@@ -40,6 +40,9 @@ protected:
 
 private:
     void listPacks();
+    QString shownName(QString name) const;
+
+    QString chosenPack_;  // the pack last double-clicked, whole
 };
 
 }  // namespace pelgrove

@@ -3,6 +3,7 @@
 #include "board/level/levelfile.h"
 #include "cellrecords.h"
 #include "core/errors.h"
+#include "gui/application.h"
 #include "gui/dialogs.h"
 #include "gui/properties.h"
 #include "pictures.h"
@@ -10,6 +11,7 @@
 #include "propertiespalette.h"
 #include "toolpalette.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <string>
 
@@ -76,6 +78,13 @@ fw::Canvas& GridWindow::existingCell(int i) const {
 void GridWindow::onOpen() {
     ToolPalette::instance().Show();
     PropertiesPalette::instance().Show();
+}
+
+void GridWindow::closeEvent(QCloseEvent* event) {
+    // The window stays until the program's shutdown closes every window; a
+    // window that refused the Quit would keep it, with its drawing.
+    event->ignore();
+    fw::Quit(0);
 }
 
 bool GridWindow::onCellPressed(fw::Canvas* control, int, int) {

@@ -56,6 +56,9 @@ protected:
     void Layout() override;
     void CreateControls() override;
     void onOpen() override;
+    // The close box ends Mapwright, as Quit does: the palettes go with it
+    // and nothing is asked.
+    void closeEvent(QCloseEvent* event) override;
 
     // The property record that cell i is set up with: the program's constant.
     virtual QByteArrayView cellRecord(int i) const;

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "shell/catalogue.h"
 
+#include <QPalette>
 #include <QStringList>
 #include <cmath>
 
@@ -144,6 +145,12 @@ void AboutWindow::Layout() {
     s.maximizeButton = true;
     s.visible = true;
     applySettings(s);
+    // The whole window shows the colour, also the area that enlarging it
+    // uncovers beyond the content.
+    setAutoFillBackground(true);
+    QPalette colour = palette();
+    colour.setColor(QPalette::Window, s.backColor);
+    setPalette(colour);
 }
 
 void AboutWindow::CreateControls() {

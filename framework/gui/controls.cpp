@@ -220,6 +220,7 @@ void MoviePlayer::setMovie(MoviePtr movie) {
     Stop();
     movie_ = std::move(movie);
     player_.reset();  // made again, for the new movie, on the next Play
+    if (movie_ && Sound::audioEnabled()) audio::prepareOnceShown();
 }
 
 void MoviePlayer::ensureBackend() {

@@ -177,7 +177,8 @@ private:
 };
 
 // Plays a movie's sound; it may be hidden (then only the sound is perceived).
-// The audio layer is loaded on the first Play.
+// Given a movie, it has the audio layer prepared once the program's first
+// window is painted (gui/audio.h), so that the first Play starts at once.
 class MoviePlayer : public RectControl {
 public:
     explicit MoviePlayer(QWidget* parent);

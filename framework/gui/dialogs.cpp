@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -106,11 +111,56 @@ void Beep() {
     QApplication::beep();
 }
 
+namespace {
+
+// Qt's own file dialog (shown where the desktop offers none) opens with
+// columns of fixed widths, too narrow for a level file's size ("369 bytes")
+// and kind ("plain text document"). Each time it has listed a folder, every
+// column widens to what it shows (none narrows, so the user's widths stay),
+// and the dialog widens so that all of them show, as far as its screen
+// allows. A native dialog has no such view and is left as it is.
+void fitColumnsToContents(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, view] {
+        const QAbstractItemView* rows = view;  // the widths that the rows ask for
+        QHeaderView* header = view->header();
+        int wanted = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            const int width = std::max({header->sectionSize(column), header->sectionSizeHint(column),
+                                        rows->sizeHintForColumn(column)});
+            header->resizeSection(column, width);
+            wanted += width;
+        }
+        const int missing = wanted - view->viewport()->width();
+        if (missing <= 0) return;
+        QRect frame = dialog.geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0);
+        if (const QScreen* screen = dialog.screen()) {
+            const QRect room = screen->availableGeometry();
+            frame.setWidth(std::min(frame.width(), room.width()));
+            frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() + 1 - frame.width()));
+        }
+        dialog.setGeometry(frame);
+    });
+}
+
+// The chosen file, or "" when the dialog was cancelled.
+QString chosenFile(QFileDialog& dialog) {
+    fitColumnsToContents(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+}  // namespace
+
 FolderItem GetOpenFolderItem(const QString& filter) {
     const ModalScope modal;
     if (openSlot()) return openSlot()(filter);
     // Mac type codes have no meaning here: every filter accepts every file.
-    const QString path = QFileDialog::getOpenFileName(dialogOwner(), QString(), dialogFolder().nativePath());
+    QFileDialog dialog(dialogOwner(), QString(), dialogFolder().nativePath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString path = chosenFile(dialog);
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }
@@ -119,7 +169,10 @@ FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, 
     const ModalScope modal;
     if (saveSlot()) return saveSlot()(filter, defaultName);
     const QString start = folder.Directory() ? folder.nativePath() : dialogFolder().nativePath();
-    const QString path = QFileDialog::getSaveFileName(dialogOwner(), QString(), QDir(start).filePath(defaultName));
+    QFileDialog dialog(dialogOwner(), QString(), QDir(start).filePath(defaultName));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString path = chosenFile(dialog);
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);
 }

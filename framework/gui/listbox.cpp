@@ -150,6 +150,9 @@ int ListBox::ListIndex() const {
 void ListBox::setListIndex(int index) {
     if (index < 0 || index >= list_->count()) {
         list_->clearSelection();
+        // No current row either: the view would otherwise make its first
+        // row current, and draw it so, when it next takes the focus.
+        list_->setCurrentIndex(QModelIndex());
         return;
     }
     list_->setCurrentRow(index);

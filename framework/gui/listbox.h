@@ -43,6 +43,8 @@ public:
     int FindRow(const QString& text) const;
     // The selected row (from 0), -1 when none is selected.
     int ListIndex() const;
+    // Selects row `index`; -1 (or no such row) selects none and leaves no
+    // row marked as the current one, also once the list takes the focus.
     void setListIndex(int index);
     // The text of row `index`, empty when there is no such row.
     QString List(int index) const;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound and its looping music. Without an audio device both stay
-// silent; playing never fails the program. The audio layer (gui/audio.h) is
-// loaded on the first play, so that start-up pays nothing for it.
+// silent; playing never fails the program, nor holds its event loop: the
+// audio layer (gui/audio.h) does the work on a thread of its own.
 
 #include <QString>
 #include <memory>

@@ -141,4 +141,60 @@ TEST_F(ChooserTest, CloseStartsNothingAndTheNextChooserListsAnew) {
     EXPECT_FALSE(again.doneButton->Enabled());
 }
 
+TEST_F(ChooserTest, EnlargedItShowsItsColourOverTheNewArea) {
+    PackChooser& c = openChooser();
+    c.resize(600, 400);
+    QCoreApplication::processEvents();
+    const QImage shown = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(600, 400));
+    for (const QPoint at : {QPoint(150, 120), QPoint(337, 186), QPoint(500, 50), QPoint(50, 300), QPoint(599, 399)})
+        EXPECT_EQ(shown.pixel(at), QColor(205, 150, 36).rgb()) << at.x() << "," << at.y();
+}
+
+TEST_F(ChooserTest, ALongNameEndsInAnEllipsisAsInTheListAndDoneStartsItWhole) {
+    const QString longName = "The very long name of a pack of levels";
+    writeFile("Extras/" + longName + "/Level 01", levelText({}, 200, "Far"));
+    writeFile("Extras/Short/Level 01", "x");
+    PackChooser& c = openChooser();
+    auto* list = c.packList->findChild<QListWidget*>();
+    const QFontMetrics listFont(list->font());
+    ASSERT_GT(listFont.horizontalAdvance(longName), list->viewport()->width()) << "the list ends it too";
+
+    const QFontMetrics labelFont(fw::RectControl::systemFont(c.packNameLabel->TextSize(), c.packNameLabel->Bold()));
+    doubleClickRow(c, "Short");
+    EXPECT_EQ(c.packNameLabel->Text(), "Short") << "a name that fits stays whole";
+    doubleClickRow(c, longName);
+    const QString shown = c.packNameLabel->Text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << "cut between letters: " << shown.toStdString();
+    EXPECT_GT(shown.size(), 10) << "as much of it as fits";
+    EXPECT_LE(labelFont.horizontalAdvance(shown), c.packNameLabel->Width()) << "no letter is cut";
+
+    QTest::mouseClick(c.doneButton->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_EQ(BoardWindow::instance().board().packName(), longName);
+    EXPECT_EQ(BoardWindow::instance().levelLabel->Text(), "Level: 1. Far");
+}
+
+TEST_F(ChooserTest, NoRowIsHighlightedUntilThePlayerChoosesOne) {
+    for (const char* pack : {"Alpha", "Beta", "Gamma"}) writeFile(QString("Extras/") + pack + "/Level 01", "x");
+    PackChooser& c = openChooser();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    auto* list = c.packList->findChild<QListWidget*>();
+    ASSERT_TRUE(list->hasFocus()) << "the list takes the focus, as a player meets it";
+    // Whether row i looks chosen: its background past the text.
+    const auto highlighted = [list](int row) {
+        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = list->visualItemRect(list->item(row));
+        return shown.pixel(r.right() - 3, r.center().y()) != list->palette().color(QPalette::Base).rgb();
+    };
+    EXPECT_EQ(c.packNameLabel->Text(), "No game selected.");
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(highlighted(row)) << row;
+    EXPECT_EQ(c.packList->ListIndex(), -1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_FALSE(highlighted(0));
+    EXPECT_TRUE(highlighted(1)) << "the row the player clicked";
+    EXPECT_EQ(c.packNameLabel->Text(), "No game selected.") << "a single click chooses no pack";
+}
+
 }  // namespace

@@ -219,7 +219,7 @@ TEST_F(Palettes, NothingBringsBackAClosedPropertiesPalette) {
 TEST_F(Palettes, AClosedGridWindowComesBackFreshAtTheNextPaletteButton) {
     GridWindow& first = startEditor();
     clickCell(first, 100);
-    first.close();
+    first.Close();  // by the program: the close box ends Mapwright
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(GridWindow::openWindow(), nullptr);
     ASSERT_NE(ToolPalette::openWindow(), nullptr) << "the palettes stay";
@@ -245,18 +245,26 @@ TEST_F(Palettes, TheProgramEndsWhenItsLastWindowCloses) {
     EXPECT_EQ(runEventLoop(), 0);
 }
 
-TEST_F(Palettes, ClosingTheGridWindowAloneLeavesTheProgramRunning) {
-    GridWindow& w = startEditor();
-    bool stillRunning = false;
+TEST_F(Palettes, TheGridWindowsCloseBoxEndsMapwrightAsQuitDoesWithAnUnsavedGrid) {
+    bool closed = false;
     QTimer::singleShot(0, [&] {
-        w.close();
-        QTimer::singleShot(0, [&] {
-            stillRunning = true;
-            fw::Quit(7);
-        });
+        GridWindow* w = GridWindow::openWindow();
+        ASSERT_NE(w, nullptr);
+        clickCell(*w, 100);
+        ASSERT_EQ(kindOf(w->cell(100)->Backdrop()), '#') << "an unsaved drawing";
+        w->windowHandle()->close();  // as the close box does
+        closed = true;
     });
-    EXPECT_EQ(runEventLoop(), 7);
-    EXPECT_TRUE(stillRunning);
+    QTimer watchdog;  // were the program still running
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    watchdog.start(20000);
+    // The whole run, start-up to shutdown, as Mapwright's main runs it.
+    EXPECT_EQ(program().run(), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(fw::openWindows().empty()) << "the palettes closed too";
+    EXPECT_TRUE(messages.isEmpty()) << "nothing is asked";
+    EXPECT_TRUE(dialogs.empty()) << "nothing is saved";
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +109,54 @@ TEST_F(DialogTest, TheFileDialogsStartInTheDialogFolder) {
 
     fw::setDialogFolder(fw::FolderItem::fromNativePath(QDir(dir.path()).filePath("gone")));
     EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a folder that is gone: the program folder";
+}
+
+TEST_F(DialogTest, TheFileDialogsShowALevelFilesNameSizeKindAndDateWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
+    const QString levels = QDir(dir.path()).filePath("Levels");
+    QFile level(QDir(levels).filePath("Level 01"));
+    ASSERT_TRUE(level.open(QIODevice::WriteOnly));
+    level.write(QByteArray(369, '1'));
+    level.close();
+    fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
+    activate(fw::implicitInstance<DocumentWindow>());
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"open", [] { fw::GetOpenFolderItem("????"); }},
+        {"save", [] { fw::GetSaveFolderItem("KGP1", "Level 01"); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        whileOpen<QFileDialog>(d.open, [&](QFileDialog& dialog) {
+            auto* view = dialog.findChild<QTreeView*>("treeView");
+            auto* model = dialog.findChild<QFileSystemModel*>();
+            ASSERT_TRUE(view && model);
+            ASSERT_TRUE(view->isVisible()) << "the detail view, with its four columns";
+            const QModelIndex row = model->index(QDir(levels).filePath("Level 01"));
+            ASSERT_TRUE(row.isValid());
+            // What a column shows of the row, and whether it has room for it.
+            const auto shownWhole = [&](int column) {
+                const QString text = row.siblingAtColumn(column).data().toString();
+                const int room = view->header()->sectionSize(column) - view->indentation() * (column == 0);
+                return !text.isEmpty() && view->fontMetrics().horizontalAdvance(text) < room &&
+                       view->header()->sectionViewportPosition(column) + view->header()->sectionSize(column) <=
+                           view->viewport()->width();
+            };
+            const bool fits = QTest::qWaitFor([&] {
+                for (int column = 0; column < 4; ++column)
+                    if (!shownWhole(column)) return false;
+                return true;
+            });
+            for (int column = 0; column < 4; ++column)
+                EXPECT_TRUE(shownWhole(column)) << row.siblingAtColumn(column).data().toString().toStdString();
+            EXPECT_TRUE(fits);
+            EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
+        });
+    }
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(AboutTest, ReturnEscapeAndRowsDoNothingButSelect) {
     for (int i = 0; i < list->count(); ++i) EXPECT_FALSE(list->item(i)->flags() & Qt::ItemIsEditable);
 }
 
-TEST_F(AboutTest, ResizingMovesAndResizesNoControl) {
+TEST_F(AboutTest, ResizingMovesAndResizesNoControlAndTheNewAreaShowsTheWindowsColour) {
     AboutWindow& w = AboutWindow::instance();
     std::vector<QRect> before;
     for (QObject* c : w.controls())
@@ -259,6 +259,12 @@ TEST_F(AboutTest, ResizingMovesAndResizesNoControl) {
     for (QObject* c : w.controls())
         if (auto* rc = dynamic_cast<fw::RectControl*>(c)) after.push_back(rc->geometry());
     EXPECT_EQ(after, before);
+
+    const QImage shown = image(&w);
+    ASSERT_EQ(shown.size(), QSize(900, 700));
+    const QRgb colour = QColor(205, 150, 36).rgb();
+    for (const QPoint at : {QPoint(3, 40), QPoint(558, 363), QPoint(700, 100), QPoint(100, 600), QPoint(899, 699)})
+        EXPECT_EQ(shown.pixel(at), colour) << at.x() << "," << at.y();
 }
 
 TEST_F(AboutTest, ThePagesFollowTheirOutlineAndEveryRowFitsItsList) {

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QResource>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace cat = pelgrove::catalogue;
@@ -185,7 +186,7 @@ namespace {
 
 // Sound and music through the audio layer: first without its module, then
 // with the real one, which finds no audio device here. Every play is
-// silent, none fails, and the module is loaded only by a play.
+// silent and none fails.
 TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithOrWithoutTheAudioModule) {
     fw::Sound::setAudioEnabled(true);
     const QString programDir = QString::fromLocal8Bit(qgetenv("PELGROVE_PROGRAM_DIR"));
@@ -202,7 +203,7 @@ TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithOrWithoutTheAudioM
         fw::MoviePlayer player(nullptr);
         player.setMovie(cat::levelMusic());
         player.setLooping(true);
-        EXPECT_FALSE(fw::audio::loaded()) << "nothing has played yet";
+        EXPECT_FALSE(fw::audio::loaded()) << "not before the audio thread has tried this place";
         sound->Play();
         sound->Play();
         EXPECT_EQ(sound->timesPlayed(), 2);
@@ -216,6 +217,9 @@ TEST_F(CatalogueTest, PlayingTheSoundAndTheMusicNeverFailsWithOrWithoutTheAudioM
         player.Play();
         EXPECT_TRUE(player.isPlaying()) << "it starts again from the beginning";
         player.Stop();
+        bool done = false;
+        fw::audio::afterPending([&done] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; })) << "the audio thread has done every play";
         EXPECT_EQ(fw::audio::loaded(), c.loads);
         cat::releaseAll();
     }
