@@ -6,6 +6,7 @@
 #include "board/boardwindow.h"
 #include "board/level/board.h"
 #include "board/level/levelsource.h"
+#include "core/folderitem.h"
 #include "core/random.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -14,6 +15,8 @@
 #include "game_benchmarks.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 using namespace pelgrove;
@@ -27,6 +30,7 @@ constexpr board::KeyMove kGreenRight{board::Player::Green, board::Facing::Right}
 // A maze: every other row walled, with gaps (about 200 walls); the row of
 // the start cells is free.
 bool mazeWall(int i) { return board::row(i) % 2 == 0 && board::column(i) % 6 != 3; }
+bool noWall(int) { return false; }
 
 // The maze as the series' one level, in memory: the ring and the maze's
 // walls, the goal on cell 400, as Mapwright writes it.
@@ -58,8 +62,8 @@ void run(board::Board& b) {
     b.startSeries();
 }
 
-// The window with the maze running (read from the program folder), its
-// cells on view, and no dot that could stop green.
+// The window with the program folder's ring-only level running, its cells
+// on view, and no dot that could stop green.
 BoardWindow& runningBoard() {
     BoardWindow& w = BoardWindow::instance();
     if (!w.board().levelRunning()) {
@@ -138,8 +142,15 @@ void BM_ModelLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelLevelLoad)->Unit(benchmark::kMicrosecond);
 
-// New game on the window: the level file read from the program folder.
+// New game on the window: the maze read from the program folder.
 void BM_LevelLoad(benchmark::State& state) {
+    QFile file(QDir(fw::programFolder()).filePath("Levels/Level 01"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        state.SkipWithError("the level file cannot be written");
+        return;
+    }
+    file.write(*MazeLevel().seriesLevel(1));
+    file.close();
     BoardWindow& w = BoardWindow::instance();
     w.board().setMode(board::GameMode::Series);
     for (auto _ : state) w.board().startSeries();
@@ -150,6 +161,6 @@ BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::GameBenchmarks game(argc, argv);
-    bench::GameFolder folder(mazeWall);
+    bench::GameFolder folder(noWall);
     return game.run([] { App::instance().musicOn = 0; });
 }
