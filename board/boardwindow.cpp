@@ -1,6 +1,5 @@
 #include "boardwindow.h"
 
-#include "board/level/levelfile.h"
 #include "board/packchooser.h"
 #include "core/folderitem.h"
 #include "core/random.h"
@@ -20,6 +19,8 @@
 namespace pelgrove {
 
 using board::CellKind;
+using board::Facing;
+using board::Player;
 using catalogue::Entry;
 
 namespace {
@@ -59,6 +60,36 @@ QString shownName(const QString& name) {
     return name.left(graphemes.position()) + QChar(0x2026);
 }
 
+// The keys of one keyboard: the arrows (character codes 28 to 31) are
+// green's, A D W S red's (either case: the key texts compare without regard
+// to letter case).
+struct KeyBinding {
+    int code;
+    board::KeyMove move;
+};
+constexpr std::array<KeyBinding, 8> kKeyBindings{{
+    {28, {Player::Green, Facing::Left}},
+    {29, {Player::Green, Facing::Right}},
+    {30, {Player::Green, Facing::Up}},
+    {31, {Player::Green, Facing::Down}},
+    {97, {Player::Red, Facing::Left}},
+    {100, {Player::Red, Facing::Right}},
+    {119, {Player::Red, Facing::Up}},
+    {115, {Player::Red, Facing::Down}},
+}};
+
+// The move a key text stands for, or none.
+std::optional<board::KeyMove> keyMove(const QString& key) {
+    static const auto keyTexts = [] {
+        std::array<QString, kKeyBindings.size()> texts;
+        for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = fw::Chr(kKeyBindings[k].code);
+        return texts;
+    }();
+    for (std::size_t k = 0; k < kKeyBindings.size(); ++k)
+        if (fw::sameText(key, keyTexts[k])) return kKeyBindings[k].move;
+    return std::nullopt;
+}
+
 QString levelText(const std::optional<board::LevelTitle>& title) {
     if (!title) return QStringLiteral("Level:");
     const QString name = shownName(title->name);
@@ -75,7 +106,7 @@ fw::PicturePtr BoardWindow::picture(CellKind kind) {
     return catalogue::picture(kCellPictures[static_cast<std::size_t>(kind)]);
 }
 
-BoardWindow::BoardWindow() : board_([] { return fw::Rnd(); }) { board_.setObserver(this); }
+BoardWindow::BoardWindow() : board_(levels_, [] { return fw::Rnd(); }) { board_.setObserver(this); }
 
 void BoardWindow::Layout() {
     setMenuBar(program().menuBar());
@@ -221,8 +252,10 @@ void BoardWindow::onOpen() {
     board_.setLinked(false);
 }
 
+// Every key reaches the board, a key that is no move too (cell 0 gets its
+// wall back on every key press).
 bool BoardWindow::onKeyDown(const QString& key) {
-    board_.keyPressed(key);
+    board_.keyPressed(keyMove(key));
     return false;
 }
 
@@ -299,12 +332,10 @@ void BoardWindow::onOpenLevel() {
     board_.setMode(board::GameMode::SingleFile);
     board_.startSingleFile();
 
+    // The dialog waits for the user; a level may have been started meanwhile
+    // (the board then loads nothing).
     const fw::FolderItem item = fw::GetOpenFolderItem(QStringLiteral("????"));
-    // The dialog waits for the user; a level may have been started meanwhile.
-    if (item.isNull() || board_.levelRunning()) return;
-    QByteArray text;
-    if (!board::readLevelFile(item, &text)) return;
-    board_.loadSingleFile(board::parseLevel(text));
+    if (!item.isNull()) board_.loadSingleFile(item.nativePath());
 }
 
 void BoardWindow::onCustomGame() {

@@ -2,9 +2,10 @@
 // The board window: the 23 × 19 board of cells, which shows its board::Board,
 // the side panel of icon buttons and score labels, the level music, the
 // countdown label, the countdown and reset timers and the two direct-play
-// sockets. Keys and buttons become the board's operations; each cell the
-// board changes is drawn again, and the panel follows the board's scores,
-// level, result and look.
+// sockets. Keys and buttons become the board's operations (the keys of one
+// keyboard become moves here), and the board reads its levels from the
+// program's folder; each cell the board changes is drawn again, and the
+// panel follows the board's scores, level, result and look.
 //
 // Direct play: the multiplayer dialog (or the lobby) makes hostSocket listen
 // or joinSocket connect, on port 2763. When the link is made, both machines
@@ -16,6 +17,7 @@
 // socket, 0 for a free one, and read it back with localPort().)
 
 #include "board/level/board.h"
+#include "board/level/folderlevels.h"
 #include "board/net/movemessage.h"
 #include "core/tcpsocket.h"
 #include "core/timer.h"
@@ -130,6 +132,8 @@ private:
     void socketError(fw::TCPSocket* socket);
     void endLink();
 
+    // The board's levels, from the program's folder.
+    board::FolderLevels levels_;
     board::Board board_;
     // The receive buffers of the two sockets' connections.
     net::MoveReader hostReader_;

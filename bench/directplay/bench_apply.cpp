@@ -4,9 +4,9 @@
 // segment's size.
 #include "board/boardwindow.h"
 #include "board/level/board.h"
+#include "board/level/folderlevels.h"
 #include "core/folderitem.h"
 #include "core/random.h"
-#include "core/text.h"
 #include "gui/sound.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -33,6 +33,9 @@ struct Recorder : board::Board::Observer {
     }
 };
 
+// The boards of the model read the same program folder as the window's.
+board::FolderLevels levels;
+
 // One machine of a linked game with level 1 running and its keys acting.
 void link(board::Board& b, board::NetworkRole role) {
     b.setNetworkRole(role);
@@ -48,11 +51,12 @@ void link(board::Board& b, board::NetworkRole role) {
 const Recorder& hostGame() {
     static const Recorder game = [] {
         std::mt19937 gen(1);
-        board::Board host([&] { return std::uniform_real_distribution<double>()(gen); });
+        board::Board host(levels, [&] { return std::uniform_real_distribution<double>()(gen); });
         Recorder r;
         host.setObserver(&r);
         link(host, board::NetworkRole::Host);
-        for (int k = 0; k < 20000; ++k) host.keyPressed(fw::Chr(28 + static_cast<int>(gen() % 4)));
+        for (int k = 0; k < 20000; ++k)
+            host.keyPressed(board::KeyMove{board::Player::Green, static_cast<board::Facing>(gen() % 4)});
         host.setObserver(nullptr);
         return r;
     }();
@@ -70,7 +74,7 @@ void feed(board::Board& b, std::string_view stream, std::size_t piece, void (*af
 
 void BM_ApplyToBoard(benchmark::State& state) {
     const Recorder& game = hostGame();
-    board::Board joiner([] { return 0.0; });
+    board::Board joiner(levels, [] { return 0.0; });
     link(joiner, board::NetworkRole::Joiner);
     for (auto _ : state) feed(joiner, game.stream, game.stream.size(), nullptr);
     state.SetItemsProcessed(state.iterations() * game.messages);

@@ -1,7 +1,7 @@
 #include "board/level/board.h"
 
-#include "board/level/levelfile.h"
-#include "core/folderitem.h"
+#include "board/level/levelsource.h"
+#include "board/level/leveltext.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -26,24 +26,6 @@ constexpr std::size_t kDotListFields = 20;
 constexpr auto kBlackDots = numberList<kDotListFields>(kBlackDotList);
 constexpr auto kWhiteDots = numberList<kDotListFields>(kWhiteDotList);
 
-// One move of one-keyboard play: the key text's character, who moves, where.
-struct KeyMove {
-    int code;
-    Player player;
-    Facing facing;
-};
-
-constexpr std::array<KeyMove, 8> kKeyMoves{{
-    {28, Player::Green, Facing::Left},
-    {29, Player::Green, Facing::Right},
-    {30, Player::Green, Facing::Up},
-    {31, Player::Green, Facing::Down},
-    {97, Player::Red, Facing::Left},
-    {100, Player::Red, Facing::Right},
-    {119, Player::Red, Facing::Up},
-    {115, Player::Red, Facing::Down},
-}};
-
 // The board after a reset.
 constexpr std::array<CellKind, kCells> resetCells() {
     std::array<CellKind, kCells> cells{};
@@ -59,7 +41,8 @@ Result winnerOf(Player p) { return p == Player::Green ? Result::GreenWins : Resu
 
 }  // namespace
 
-Board::Board(Random random) : random_(std::move(random)), cells_(kResetCells) {}
+Board::Board(LevelSource& levels, Random random)
+    : levels_(levels), random_(std::move(random)), cells_(kResetCells) {}
 
 // ---- State.
 
@@ -69,11 +52,6 @@ void Board::setCell(int i, CellKind kind) {
     if (c == kind) return;
     c = kind;
     if (observer_) observer_->onCellChanged(i);
-}
-
-void Board::setScore(Player p, int score) {
-    (p == Player::Green ? greenScore_ : redScore_) = score;
-    panelChanged();
 }
 
 void Board::playSound() {
@@ -128,33 +106,16 @@ void Board::placeFixedDots() {
 
 // ---- Moves.
 
-namespace {
-
-// The row of the key table for a key text, or nullptr.
-const KeyMove* keyMoveOf(const QString& key) {
-    static const auto keyTexts = [] {
-        std::array<QString, kKeyMoves.size()> texts;
-        for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = fw::Chr(kKeyMoves[k].code);
-        return texts;
-    }();
-    for (std::size_t k = 0; k < kKeyMoves.size(); ++k)
-        if (fw::sameText(key, keyTexts[k])) return &kKeyMoves[k];
-    return nullptr;
-}
-
-}  // namespace
-
-void Board::keyPressed(const QString& key) {
+void Board::keyPressed(std::optional<KeyMove> key) {
     setCell(0, CellKind::Wall);
-    const KeyMove* k = keyMoveOf(key);
-    if (!k) return;
+    if (!key) return;
     if (linked_) {
         // The arrows (green's keys on one keyboard) steer this machine's creature.
-        if (k->player == Player::Green) networkKeyPressed(k->facing);
+        if (key->player == Player::Green) networkKeyPressed(key->facing);
         return;
     }
     if (!levelRunning_) return;
-    if (move(k->player, k->facing) == MoveOutcome::Goal) reachedGoal(k->player);
+    if (move(key->player, key->facing) == MoveOutcome::Goal) reachedGoal(key->player);
 }
 
 MoveOutcome Board::move(Player p, Facing f) {
@@ -234,23 +195,24 @@ void Board::drawLevel(const LevelData& level) {
     for (int c : level.walls) setCell(c, CellKind::Wall);
 }
 
-// Loads level levelNumber() + 1 from `folder`; its dots are the series' own
-// or drawn at random. Shows the final result when the file is missing.
-void Board::loadNumberedLevel(const fw::FolderItem& folder, bool seriesDots) {
+// Loads level levelNumber() + 1 of the series or of the pack; the series
+// scatters its dots as the game requires, a pack draws them at random. Shows
+// the final result when the level is missing.
+void Board::loadNumberedLevel(bool pack) {
     resetBoard();
     ++levelNumber_;
-    QByteArray text;
-    const fw::FolderItem item = folder.isNull() ? fw::FolderItem() : folder.Child(levelFileName(levelNumber_));
-    if (!readLevelFile(item, &text)) {
+    const std::optional<QByteArray> text =
+        pack ? levels_.packLevel(packName_, levelNumber_) : levels_.seriesLevel(levelNumber_);
+    if (!text) {
         showFinalResult();
         return;
     }
-    const LevelData level = parseLevel(text);
+    const LevelData level = parseLevel(*text);
     drawLevel(level);
-    if (seriesDots)
-        scatterDots();
-    else
+    if (pack)
         placeRandomDots();
+    else
+        scatterDots();
     if (level.goal >= 0) setCell(level.goal, CellKind::Goal);
     levelTitle_ = LevelTitle{levelNumber_, QString::fromUtf8(level.name)};
     beginLevel();
@@ -263,7 +225,7 @@ void Board::startSeries() {
     showResult(Result::None);
 }
 
-void Board::loadNextSeriesLevel() { loadNumberedLevel(fw::GetFolderItem(QStringLiteral(":Levels")), true); }
+void Board::loadNextSeriesLevel() { loadNumberedLevel(false); }
 
 void Board::startPack() {
     resetScores();
@@ -272,11 +234,7 @@ void Board::startPack() {
     showResult(Result::None);
 }
 
-// The pack's name is one folder name inside "Extras", never a path.
-void Board::loadNextPackLevel() {
-    const fw::FolderItem extras = fw::GetFolderItem(QStringLiteral(":extras"));
-    loadNumberedLevel(extras.isNull() ? extras : extras.Child(packName_), false);
-}
+void Board::loadNextPackLevel() { loadNumberedLevel(true); }
 
 void Board::startSingleFile() {
     resetScores();
@@ -285,7 +243,11 @@ void Board::startSingleFile() {
 }
 
 // The goal is drawn before the dots: it never gets one.
-void Board::loadSingleFile(const LevelData& level) {
+void Board::loadSingleFile(const QString& path) {
+    if (levelRunning_) return;
+    const std::optional<QByteArray> text = levels_.singleFile(path);
+    if (!text) return;
+    const LevelData level = parseLevel(*text);
     resetBoard();
     drawLevel(level);
     if (level.goal >= 0) setCell(level.goal, CellKind::Goal);

@@ -7,8 +7,10 @@
 // game.
 //
 // Whatever shows the board follows it through its Observer: each cell whose
-// kind changed, the side panel, the sound and the level's music. Random cells
-// come from the random source the board is made with.
+// kind changed, the side panel, the sound and the level's music. The board
+// does no I/O and knows no keys: its levels come from the level source and
+// its random cells from the random source it is made with, and a window
+// turns the keys into the moves they stand for (KeyMove).
 //
 // In a two-machine game each machine's board moves its own creature by the
 // arrow keys and tells the other machine in move messages (net::MoveMessage);
@@ -25,10 +27,9 @@
 #include <optional>
 #include <string_view>
 
-namespace fw { class FolderItem; }
-
 namespace pelgrove::board {
 
+class LevelSource;
 struct LevelData;
 
 // The game's start cells: green on the right one, red on the left one.
@@ -58,6 +59,14 @@ enum class MoveOutcome { Step, Wall, BlackDot, WhiteDot, Bumped, Goal };
 
 // The result the side panel shows.
 enum class Result { None, GreenWins, RedWins, Tie };
+
+// A key of one keyboard as the board takes it: whose keys it is (the arrows
+// are green's, W A S D red's) and the way it points.
+struct KeyMove {
+    Player player;
+    Facing facing;
+    friend bool operator==(const KeyMove&, const KeyMove&) = default;
+};
 
 // The level the side panel names: its number in the series or pack (0 for a
 // single level file) and its name.
@@ -95,7 +104,8 @@ public:
     };
 
     // The board as a new board window shows it: the reset's pictures, no game.
-    explicit Board(Random random);
+    // `levels` must outlive the board.
+    Board(LevelSource& levels, Random random);
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
     void setObserver(Observer* observer) { observer_ = observer; }
@@ -104,21 +114,15 @@ public:
 
     // What cell i shows; outside the board, a wall.
     CellKind cell(int i) const { return isCell(i) ? cells_[static_cast<std::size_t>(i)] : CellKind::Wall; }
-    // Sets what cell i shows; nothing outside the board.
-    void setCell(int i, CellKind kind);
 
     int greenCell() const { return greenCell_; }
     int redCell() const { return redCell_; }
     int creatureCell(Player p) const { return p == Player::Green ? greenCell_ : redCell_; }
-    // Where a creature stands; what its cells show is set apart.
-    void setCreatureCell(Player p, int cell) { (p == Player::Green ? greenCell_ : redCell_) = cell; }
 
     int greenScore() const { return greenScore_; }
     int redScore() const { return redScore_; }
-    void setScore(Player p, int score);
     // The number of the level last loaded of the series or pack.
     int levelNumber() const { return levelNumber_; }
-    void setLevelNumber(int n) { levelNumber_ = n; }
 
     GameMode mode() const { return mode_; }
     void setMode(GameMode mode) { mode_ = mode; }
@@ -128,7 +132,6 @@ public:
 
     // A level is being played.
     bool levelRunning() const { return levelRunning_; }
-    void setLevelRunning(bool running) { levelRunning_ = running; }
     // The side that Create or Join chose last.
     NetworkRole networkRole() const { return networkRole_; }
     void setNetworkRole(NetworkRole role) { networkRole_ = role; }
@@ -137,7 +140,6 @@ public:
     void setLinked(bool linked) { linked_ = linked; }
     // The keys of a two-machine game act (from the countdown's last tick).
     bool networkKeysLive() const { return networkKeysLive_; }
-    void setNetworkKeysLive(bool live) { networkKeysLive_ = live; }
     // The countdown's last tick (1 to kCountdownTicks - 1), 0 when none runs.
     int countdownTick() const { return countdownTick_; }
 
@@ -161,12 +163,13 @@ public:
     // 0 gets its wall back after each white one.
     void placeFixedDots();
 
-    // A key press: cell 0 gets its wall back first. In one-keyboard play,
-    // while a level runs, the arrows move green and W A S D (in either case)
-    // red. In a linked game only the arrows act, on this machine's creature
-    // (the host's green, the joiner's red), while a level runs and the
-    // countdown has ended; each move is told to the other machine.
-    void keyPressed(const QString& key);
+    // A key press, with the move it stands for (none for a key that is no
+    // move): cell 0 gets its wall back first, whatever the key. In
+    // one-keyboard play the move is made while a level runs. In a linked game
+    // only green's keys (the arrows) act, on this machine's creature (the
+    // host's green, the joiner's red), while a level runs and the countdown
+    // has ended; each move is told to the other machine.
+    void keyPressed(std::optional<KeyMove> key);
     // One move of player p in direction f, by the rules of a key press; a
     // goal is reported, not entered, and not yet handled.
     MoveOutcome move(Player p, Facing f);
@@ -177,14 +180,17 @@ public:
     // The level series: scores and counter back to 0, then (outside a
     // two-machine game) its first level.
     void startSeries();
-    // Level levelNumber() + 1 of "Levels", or the final result.
+    // Level levelNumber() + 1 of the series, or the final result.
     void loadNextSeriesLevel();
     // The pack packName(): scores and counter back to 0, its first level.
     void startPack();
     void loadNextPackLevel();
     // A single level file: scores and counter back to 0, no result shown.
     void startSingleFile();
-    void loadSingleFile(const LevelData& level);
+    // The level file at `path`, as the open dialog named it, for the win
+    // alone. Nothing while a level runs (one may have started while the
+    // dialog waited) or when the file cannot be read.
+    void loadSingleFile(const QString& path);
 
     // Player p's creature reached the goal: what follows by the game mode.
     void reachedGoal(Player p);
@@ -208,6 +214,10 @@ public:
     void applyPeerMessage(Player own, const net::MoveMessage& message);
 
 private:
+    // Sets what cell i shows (nothing outside the board) and tells it.
+    void setCell(int i, CellKind kind);
+    // Where a creature stands; what its cells show is set apart.
+    void setCreatureCell(Player p, int cell) { (p == Player::Green ? greenCell_ : redCell_) = cell; }
     int drawCell() const;
     bool shows(int i, CellKind kind) const { return isCell(i) && cell(i) == kind; }
     void playSound();
@@ -217,13 +227,14 @@ private:
     void beginLevel();
     void showFinalResult();
     void drawLevel(const LevelData& level);
-    void loadNumberedLevel(const fw::FolderItem& folder, bool seriesDots);
+    void loadNumberedLevel(bool pack);
     void scoreAndStop(Player p);
     void networkKeyPressed(Facing f);
     void networkMove(Player p, Facing f);
     void tellPeer(Player sender, const net::MoveMessage& message);
     void drawCreature(Player p, int cell, int directionCode);
 
+    LevelSource& levels_;
     Random random_;
     Observer* observer_ = nullptr;
     std::array<CellKind, kCells> cells_{};

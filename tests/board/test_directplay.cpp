@@ -145,8 +145,10 @@ TEST_P(LinkMadeWhileIdle, StartsTheTwoMachineGame) {
     const bool host = role == NetworkRole::Host;
     BoardWindow& w = window();
     // A series finished earlier: its scores on show, mode 1.
-    w.board().setMode(GameMode::Series);
-    w.board().setScore(board::Player::Green, 3);
+    w.onNewGame();
+    w.board().reachedGoal(board::Player::Green);
+    w.board().reachedGoal(board::Player::Green);
+    ASSERT_EQ(w.resultLabel->Text(), "GREEN WINS");
     lobbyOpen = lobby;
     std::vector<QString> events;
     const auto tick = w.countdownTimer->Action, reset = w.joinResetTimer->Action;
@@ -166,7 +168,7 @@ TEST_P(LinkMadeWhileIdle, StartsTheTwoMachineGame) {
     EXPECT_EQ(w.board().mode(), GameMode::TwoMachines) << "whatever the mode was";
     EXPECT_EQ(w.countdownTimer->Mode(), 2);
     EXPECT_FALSE(w.board().levelRunning()) << "the countdown loads the level";
-    EXPECT_EQ(w.greenScoreLabel->Text(), host ? "0" : "3") << "the host resets at once, the joiner a second later";
+    EXPECT_EQ(w.greenScoreLabel->Text(), host ? "0" : "2") << "the host resets at once, the joiner a second later";
     EXPECT_EQ(w.joinResetTimer->Mode(), host ? 0 : 1);
 
     countDown(w);
@@ -352,10 +354,10 @@ TEST_F(DirectPlayTest, ANewLinkReadsWithAFreshBuffer) {
     statusArea->setText({});
     linkHost(w);
     countDown(w);
-    w.board().setCell(100, CellKind::BlackDot);
-    peerSends("0\xC2\xA9@3@" "*70*+3+");
+    ASSERT_EQ(w.board().cell(104), CellKind::BlackDot) << "one of the fixed dots";
+    peerSends("4\xC2\xA9@3@" "*70*+3+");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.board().redCell() == 70; }, kWait));
-    EXPECT_EQ(w.board().cell(100), CellKind::BlackDot) << "the old connection's bytes are not joined to the new";
+    EXPECT_EQ(w.board().cell(104), CellKind::BlackDot) << "the old connection's bytes are not joined to the new";
 }
 
 // ---- Socket errors.

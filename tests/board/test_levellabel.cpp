@@ -1,8 +1,8 @@
 // The level label: every shipped level's name shows whole in it, and a name
 // too long for it stays readable (never smaller than the least readable
 // size, cut at its end with an ellipsis).
-#include "board/level/levelfile.h"
 #include "board_fixture.h"
+#include "gui/dialogs.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -33,12 +33,16 @@ TEST_F(LevelLabelTest, EveryShippedLevelShowsItsNameWhole) {
     fw::setProgramFolder(shipped);
     BoardWindow& w = openBoard();
     board::Board& b = w.board();
-    // Level n of the series or of a pack, loaded as the game loads it.
+    // Level n of the series or of a pack, loaded as the game loads it: the
+    // first by starting it, each later one by winning the one before.
     const auto load = [&](board::GameMode mode, const QString& pack, int n) {
+        if (n > 1) {
+            b.reachedGoal(board::Player::Green);
+            return;
+        }
         b.setMode(mode);
         b.setPackName(pack);
-        b.setLevelNumber(n - 1);
-        mode == board::GameMode::Series ? b.loadNextSeriesLevel() : b.loadNextPackLevel();
+        mode == board::GameMode::Series ? b.startSeries() : b.startPack();
     };
     struct Group {
         board::GameMode mode;
@@ -55,6 +59,7 @@ TEST_F(LevelLabelTest, EveryShippedLevelShowsItsNameWhole) {
             SCOPED_TRACE((g.folder + " " + QString::number(n)).toStdString());
             load(g.mode, g.pack, n);
             ASSERT_TRUE(b.levelTitle()) << "the level loads";
+            ASSERT_EQ(b.levelTitle()->number, n);
             expectWhole(*w.levelLabel, b.levelTitle()->name);
             ++levels;
         }
@@ -65,11 +70,9 @@ TEST_F(LevelLabelTest, EveryShippedLevelShowsItsNameWhole) {
 TEST_F(LevelLabelTest, ANameTooLongStaysReadableAndEndsInAnEllipsis) {
     BoardWindow& w = openBoard();
     const QString name = "The Very Long Way Round And Back Again Twice";
-    board::LevelData level;
-    level.goal = 400;
-    level.name = name.toUtf8();
-    w.board().setMode(board::GameMode::SingleFile);
-    w.board().loadSingleFile(level);
+    const QString file = writeFile("long", levelText({}, 400, name.toUtf8()));
+    fw::setOpenDialogHandler([&](const QString&) { return fw::FolderItem::fromNativePath(file); });
+    w.onOpenLevel();
     const fw::StaticText& label = *w.levelLabel;
     EXPECT_EQ(label.Text(), "Level: " + name);
     EXPECT_EQ(label.shownSize(), fw::StaticText::kLeastReadableSize);

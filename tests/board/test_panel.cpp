@@ -2,6 +2,7 @@
 // that follow the board, the side panel's labels, the logo and the music, the
 // result with the players' names, Open level with its dialog, End game with
 // the sockets, and each button in each state of the game.
+#include "board/level/levelfile.h"
 #include "board/packchooser.h"
 #include "board_fixture.h"
 #include "core/text.h"
@@ -10,6 +11,8 @@
 #include "shell/settingswindow.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pelgrove;
 using board::CellKind;
@@ -29,12 +32,27 @@ protected:
 };
 
 TEST_F(PanelTest, TheCellsShowWhatTheBoardHolds) {
-    BoardWindow& w = runningLevel();
+    // Walls, a goal and dots of both kinds, each creature in each facing.
+    writeFile("Levels/Level 01", levelText({100, 101, 102, 260, 283}, 300, "All kinds"));
+    for (int k = 0; k < 20; ++k) draws.cells.insert(draws.cells.end(), {150 + k, 190 + k});
+    BoardWindow& w = openBoard();
     board::Board& b = w.board();
     EXPECT_EQ(shown(w), kindsOf(b));
-    const CellKind kinds[] = {CellKind::BlackDot, CellKind::WhiteDot, CellKind::Goal, CellKind::RedLeft,
-                              CellKind::GreenUp, CellKind::Wall, CellKind::Ground};
-    for (int i = 0; i < board::kCells; ++i) b.setCell(i, kinds[i % std::size(kinds)]);
+    w.onNewGame();
+    ASSERT_TRUE(b.levelRunning());
+    EXPECT_EQ(shown(w), kindsOf(b));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_S, Qt::Key_D, Qt::Key_W,
+                        Qt::Key_A}) {
+        QTest::keyClick(w.windowHandle(), key);
+        EXPECT_EQ(shown(w), kindsOf(b)) << key;
+    }
+    const auto cells = shown(w);
+    for (CellKind kind : {CellKind::Wall, CellKind::Goal, CellKind::BlackDot, CellKind::WhiteDot, CellKind::GreenRight,
+                          CellKind::RedLeft})
+        EXPECT_NE(std::find(cells.begin(), cells.end(), picture(kind).get()), cells.end()) << int(kind);
+    draws.cells = {210, 211};
+    w.onMoreDots();
+    ASSERT_EQ(b.cell(211), CellKind::BlackDot);
     EXPECT_EQ(shown(w), kindsOf(b));
     b.resetBoard();
     EXPECT_EQ(shown(w), kindsOf(b));
@@ -101,19 +119,23 @@ TEST_F(PanelTest, TheFinalResultNamesTheWinnerInTheirColour) {
         SCOPED_TRACE(r.text.toStdString());
         App::instance().greenName = r.greenName;
         App::instance().redName = r.redName;
-        w.board().setScore(board::Player::Green, r.green);
-        w.board().setScore(board::Player::Red, r.red);
-        w.board().setLevelNumber(0);
-        w.board().loadNextSeriesLevel();  // no level files: the result at once
+        // A series of as many levels as points, each won by its player.
+        QDir(dir.filePath("Levels")).removeRecursively();
+        for (int n = 1; n <= r.green + r.red; ++n) writeFile("Levels/" + board::levelFileName(n), levelText({}, 43, "x"));
+        w.onNewGame();
+        for (int k = 0; k < r.green + r.red; ++k) w.board().reachedGoal(k < r.green ? board::Player::Green : board::Player::Red);
+        if (r.green + r.red == 0) w.board().loadNextSeriesLevel();  // no goal: the result comes from the next load
         EXPECT_EQ(w.resultLabel->Text(), r.text);
         EXPECT_EQ(w.resultLabel->TextColor(), r.colour);
         EXPECT_EQ(w.levelLabel->Text(), "Level:");
         EXPECT_EQ(w.greenScoreLabel->Text(), fw::Str(r.green));
     }
-    // A result keeps the name it was shown with.
-    App::instance().greenName = "Zed";
-    w.board().setScore(board::Player::Green, 5);
+    // A result keeps the name it was shown with, when the panel changes.
+    App::instance().redName = "Zed";
+    w.board().peerReachedGoal(board::Player::Red);
+    ASSERT_EQ(w.redScoreLabel->Text(), "8");
     EXPECT_EQ(w.resultLabel->Text(), "Bo WINS");
+    w.countdownTimer->setMode(0);
 }
 
 TEST_F(PanelTest, ASingleLevelWonShowsTheWinnerOnTheIdleBoard) {
@@ -129,6 +151,7 @@ TEST_F(PanelTest, ASingleLevelWonShowsTheWinnerOnTheIdleBoard) {
 }
 
 TEST_F(PanelTest, AWinInATwoMachineGameRestartsTheCountdown) {
+    writeFile("Levels/Level 02", levelText({}, 400, "Next"));
     BoardWindow& w = runningLevel();
     w.board().setMode(board::GameMode::TwoMachines);
     w.board().reachedGoal(board::Player::Green);
@@ -138,8 +161,11 @@ TEST_F(PanelTest, AWinInATwoMachineGameRestartsTheCountdown) {
     EXPECT_EQ(w.logo->Left(), 60000);
     w.countdownTimer->setMode(0);
 
-    // The other machine's win counts for its creature.
-    w.board().setLevelRunning(true);
+    // The countdown's ticks: the next level, then the other machine's win
+    // counts for its creature.
+    for (int t = 0; t < board::kCountdownTicks; ++t) w.onCountdownTick();
+    ASSERT_EQ(w.levelLabel->Text(), "Level: 2. Next");
+    ASSERT_TRUE(w.board().levelRunning());
     w.board().peerReachedGoal(board::Player::Red);
     EXPECT_EQ(w.redScoreLabel->Text(), "1");
     EXPECT_EQ(w.countdownTimer->Mode(), 2);
@@ -147,8 +173,10 @@ TEST_F(PanelTest, AWinInATwoMachineGameRestartsTheCountdown) {
 }
 
 TEST_F(PanelTest, EndGameReturnsToTheIdleBoardAndClosesTheSockets) {
+    writeFile("Levels/Level 02", levelText({}, 400, "Next"));
     BoardWindow& w = runningLevel();
-    w.board().setScore(board::Player::Green, 3);
+    w.board().reachedGoal(board::Player::Green);  // level 2 runs, with a point on show
+    ASSERT_EQ(w.greenScoreLabel->Text(), "1");
     w.hostSocket->Listen();
     ASSERT_TRUE(w.hostSocket->IsListening());
     w.board().setLinked(true);
@@ -185,9 +213,11 @@ TEST_F(PanelTest, OpenPlaysAChosenFileAsOneLevel) {
 }
 
 TEST_F(PanelTest, OpenClearsThePanelBeforeTheDialogAndLoadsNothingWhenCancelledOrUnreadable) {
+    writeFile("Levels/Level 01", levelText({}, 43, "One"));
     BoardWindow& w = openBoard();
-    w.resultLabel->setText("TIE");
-    w.board().setScore(board::Player::Green, 2);
+    w.onNewGame();
+    w.board().reachedGoal(board::Player::Green);  // a finished series: 1 point and its winner on show
+    ASSERT_EQ(w.greenScoreLabel->Text() + "|" + w.resultLabel->Text(), "1|GREEN WINS");
     QString labelsDuringDialog;
     fw::setOpenDialogHandler([&](const QString&) {
         labelsDuringDialog = w.greenScoreLabel->Text() + "|" + w.resultLabel->Text();

@@ -1,16 +1,15 @@
 // Two-machine play on the board model: the network keys and the exact
 // messages they tell, the other machine's messages read through one
 // MoveReader and applied to the board, however the stream is cut, and what
-// a hostile stream can (not) do to the board.
+// a hostile stream can (not) do to the board. The levels come from a source
+// in memory, and every position is reached through the board's operations.
 #include "board/level/board.h"
 #include "board/net/movemessage.h"
 #include "boardtext.h"
-#include "core/folderitem.h"
-#include "core/text.h"
+#include "fake_levels.h"
 #include "level_files.h"
 #include "walk.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,31 +61,27 @@ std::string whiteDot(int cell, int code, int dot) {
 }
 const std::string kLevelWon = kPermille + "666" + kPermille;
 
-QString arrow(Facing f) { return fw::Chr(28 + static_cast<int>(f)); }
+// An arrow key: green's keys on one keyboard, this machine's in a linked game.
+KeyMove arrow(Facing f) { return {Player::Green, f}; }
 Player ownPlayer(NetworkRole role) { return role == NetworkRole::Host ? Player::Green : Player::Red; }
 
 class PeerMessages : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        fw::setProgramFolder(dir.path());
-        testfiles::writeFile(dir.path(), "Levels/Level 01",
-                             testfiles::levelText({100, 101, 102, 103, 170, 193, 216, 240, 241}, 250, "Open"));
-        testfiles::writeFile(dir.path(), "Levels/Level 02", testfiles::levelText({}, 43, "Next"));
+        levels.series[1] = testfiles::levelText({100, 101, 102, 103, 170, 193, 216, 240, 241}, 250, "Open");
+        levels.series[2] = testfiles::levelText({}, 43, "Next");
     }
-    void TearDown() override { fw::setProgramFolder(QString()); }
 
-    // One machine of a linked game after its countdown: level 1 runs with
-    // the fixed dots, and the keys act.
-    std::unique_ptr<Board> linkedBoard(NetworkRole role, Board::Random random = [] { return 0.0; }) {
-        auto b = std::make_unique<Board>(std::move(random));
+    // One machine of a linked game, `ticks` into its countdown (by default
+    // all of them: level 1 runs with the fixed dots, and the keys act).
+    std::unique_ptr<Board> linkedBoard(NetworkRole role, Board::Random random = [] { return 0.0; },
+                                       int ticks = kCountdownTicks) {
+        auto b = std::make_unique<Board>(levels, std::move(random));
         b->setNetworkRole(role);
         b->setLinked(true);
         b->setMode(GameMode::TwoMachines);
         b->startSeries();
-        for (int t = 0; t < kCountdownTicks; ++t) b->countdownTicked();
-        EXPECT_TRUE(b->levelRunning());
-        EXPECT_TRUE(b->networkKeysLive());
+        for (int t = 0; t < ticks; ++t) b->countdownTicked();
         return b;
     }
 
@@ -101,17 +96,16 @@ protected:
         receive(b, own, reader, pieces);
     }
 
-    // Puts the creatures on cells of the test's choosing.
-    static void place(Board& b, int green, int red) {
-        b.setCell(b.greenCell(), CellKind::Ground);
-        b.setCell(b.redCell(), CellKind::Ground);
-        b.setCreatureCell(Player::Green, green);
-        b.setCreatureCell(Player::Red, red);
-        b.setCell(green, CellKind::GreenDown);
-        b.setCell(red, CellKind::RedDown);
+    // Puts the creatures of machine `own` on cells of the test's choosing,
+    // both facing down, as the other machine's messages would: a white dot
+    // that throws this machine's creature, and a step of its own creature.
+    static void place(Board& b, Player own, int ownCell, int otherCell) {
+        receive(b, own, {whiteDot(ownCell, 4, ownCell) + position(otherCell, 4)});
+        ASSERT_EQ(b.creatureCell(own), ownCell);
+        ASSERT_EQ(b.creatureCell(otherPlayer(own)), otherCell);
     }
 
-    QTemporaryDir dir;
+    testfiles::FakeLevels levels;
 };
 
 // ---- The writers.
@@ -121,20 +115,21 @@ enum class Meets { Wall, BlackDot, WhiteDot, OtherCreature, Goal, Ground };
 struct WriteCase {
     const char* name;
     Meets meets;
+    int from;  // the own creature's cell
     Facing key;
     std::vector<std::string> writes;  // in order, one write each
     int ownAt, otherAt;               // the creatures' cells afterwards
 };
 
-// The own creature stands on 200, the other on 140 (or on the target); a
-// teleport lands on 300.
+// On level 1 with its fixed dots: the other creature stands on 140 (or on the
+// target), a teleport lands on 300.
 const WriteCase kWriteCases[] = {
-    {"wall", Meets::Wall, Facing::Left, {position(200, 1)}, 200, 140},
-    {"black dot", Meets::BlackDot, Facing::Right, {blackDot(201), position(300, 2)}, 300, 140},
-    {"white dot", Meets::WhiteDot, Facing::Up, {whiteDot(300, 3, 177), position(200, 3)}, 200, 300},
-    {"other creature", Meets::OtherCreature, Facing::Down, {position(200, 4)}, 200, 223},
-    {"goal", Meets::Goal, Facing::Left, {kLevelWon, position(200, 1)}, 200, 140},
-    {"step", Meets::Ground, Facing::Right, {position(201, 2)}, 201, 140},
+    {"wall", Meets::Wall, 194, Facing::Left, {position(194, 1)}, 194, 140},
+    {"black dot", Meets::BlackDot, 225, Facing::Right, {blackDot(226), position(300, 2)}, 300, 140},
+    {"white dot", Meets::WhiteDot, 224, Facing::Up, {whiteDot(300, 3, 201), position(224, 3)}, 224, 300},
+    {"other creature", Meets::OtherCreature, 200, Facing::Down, {position(200, 4)}, 200, 223},
+    {"goal", Meets::Goal, 251, Facing::Left, {kLevelWon, position(251, 1)}, 251, 140},
+    {"step", Meets::Ground, 220, Facing::Right, {position(221, 2)}, 221, 140},
 };
 
 TEST_F(PeerMessages, EachOutcomeWritesItsMessagesInOrderOnTheOwnCreaturesSide) {
@@ -143,15 +138,14 @@ TEST_F(PeerMessages, EachOutcomeWritesItsMessagesInOrderOnTheOwnCreaturesSide) {
             SCOPED_TRACE(std::string(role == NetworkRole::Host ? "host, " : "joiner, ") + c.name);
             testfiles::ScriptedDraws draws;
             auto b = linkedBoard(role, [&] { return draws.next(); });
+            const Player own = ownPlayer(role), other = otherPlayer(own);
+            const int target = c.from + step(c.key);
+            ASSERT_NO_FATAL_FAILURE(place(*b, own, c.from, c.meets == Meets::OtherCreature ? target : 140));
+            const CellKind kinds[] = {CellKind::Wall, CellKind::BlackDot, CellKind::WhiteDot,
+                                      creature(other, Facing::Down), CellKind::Goal, CellKind::Ground};
+            ASSERT_EQ(b->cell(target), kinds[static_cast<int>(c.meets)]);
             Wire wire;
             b->setObserver(&wire);
-            const Player own = ownPlayer(role), other = otherPlayer(own);
-            const int target = 200 + step(c.key);
-            const int otherStart = c.meets == Meets::OtherCreature ? target : 140;
-            own == Player::Green ? place(*b, 200, otherStart) : place(*b, otherStart, 200);
-            const CellKind kinds[] = {CellKind::Wall, CellKind::BlackDot, CellKind::WhiteDot,
-                                      CellKind::Ground, CellKind::Goal, CellKind::Ground};
-            if (c.meets != Meets::OtherCreature) b->setCell(target, kinds[static_cast<int>(c.meets)]);
             draws.cells = {300};
 
             b->keyPressed(arrow(c.key));
@@ -161,7 +155,7 @@ TEST_F(PeerMessages, EachOutcomeWritesItsMessagesInOrderOnTheOwnCreaturesSide) {
             EXPECT_EQ(b->creatureCell(other), c.otherAt);
             if (c.meets == Meets::WhiteDot) {
                 EXPECT_EQ(b->cell(300), creature(other, Facing::Up)) << "the other creature turns to the key";
-                EXPECT_EQ(b->cell(200), creature(own, Facing::Down)) << "the own creature keeps its picture";
+                EXPECT_EQ(b->cell(c.from), creature(own, Facing::Down)) << "the own creature keeps its picture";
             }
             if (c.meets == Meets::Goal) {
                 EXPECT_FALSE(b->levelRunning());
@@ -180,34 +174,31 @@ TEST_F(PeerMessages, KeysActOnlyForAChosenSideAfterTheCountdownWhileALevelRuns) 
     struct Gate {
         const char* name;
         NetworkRole role;
-        bool keysLive, running;
-        QString key;
-        int ownCell;
+        int ticks;         // of the countdown
+        bool seriesLevel;  // whether the series has a level to load
+        KeyMove key;
     };
     const Gate gates[] = {
-        {"during the countdown", NetworkRole::Host, false, true, arrow(Facing::Left), 44},
-        {"no side chosen", NetworkRole::None, true, true, arrow(Facing::Left), 44},
-        {"no level running", NetworkRole::Joiner, true, false, arrow(Facing::Right), 24},
-        {"a letter key", NetworkRole::Host, true, true, "a", 44},
-        {"W on the joiner", NetworkRole::Joiner, true, true, "W", 24},
-        {"a key that would leave the board", NetworkRole::Host, true, true, arrow(Facing::Up), 10},
+        {"during the countdown", NetworkRole::Host, kCountdownTicks - 1, true, arrow(Facing::Left)},
+        {"no side chosen", NetworkRole::None, kCountdownTicks, true, arrow(Facing::Left)},
+        {"no level running: the series is over", NetworkRole::Joiner, kCountdownTicks, false, arrow(Facing::Right)},
+        {"a letter key", NetworkRole::Host, kCountdownTicks, true, {Player::Red, Facing::Left}},
+        {"W on the joiner", NetworkRole::Joiner, kCountdownTicks, true, {Player::Red, Facing::Up}},
     };
     for (const Gate& g : gates) {
         SCOPED_TRACE(g.name);
-        auto b = linkedBoard(NetworkRole::Host);
+        levels.series.clear();
+        if (g.seriesLevel) levels.series[1] = testfiles::levelText({}, 0, "Corner");  // the goal on cell 0
+        auto b = linkedBoard(g.role, [] { return 0.0; }, g.ticks);
+        ASSERT_EQ(b->levelRunning(), g.seriesLevel);
+        ASSERT_EQ(b->networkKeysLive(), g.ticks == kCountdownTicks);
         Wire wire;
         b->setObserver(&wire);
-        b->setNetworkRole(g.role);
-        b->setNetworkKeysLive(g.keysLive);
-        b->setLevelRunning(g.running);
-        b->setCreatureCell(g.role == NetworkRole::Joiner ? Player::Red : Player::Green, g.ownCell);
-        b->setCell(0, CellKind::Goal);
-        const std::string before = boardText(*b);
+        std::string expected = boardText(*b);
+        expected[0] = '#';
         b->keyPressed(g.key);
         EXPECT_TRUE(wire.sent.empty());
-        EXPECT_EQ(b->cell(0), CellKind::Wall) << "every key puts the wall back on cell 0";
-        b->setCell(0, CellKind::Goal);
-        EXPECT_EQ(boardText(*b), before);
+        EXPECT_EQ(boardText(*b), expected) << "every key puts the wall back on cell 0, and does nothing else";
     }
 }
 
@@ -222,8 +213,8 @@ TEST_F(PeerMessages, EachMessageIsAppliedAsWhatItIs) {
         std::vector<std::pair<int, CellKind>> shows;
         int peerScore;
     };
-    // The peer (the other machine's creature) stands on 150, the own one on 165,
-    // a black dot lies on 146 and a white one on 143.
+    // The peer (the other machine's creature) stands on 150, the own one on
+    // 165; of the fixed dots, a black one lies on 142 and a white one on 133.
     const Case cases[] = {
         {"a step read by the host moves red", Player::Green, {position(151, 2)}, 151, 165,
          {{150, CellKind::Ground}, {151, CellKind::RedRight}}, 0},
@@ -231,16 +222,16 @@ TEST_F(PeerMessages, EachMessageIsAppliedAsWhatItIs) {
          {{150, CellKind::Ground}, {127, CellKind::GreenUp}}, 0},
         {"the same cell with a new facing turns the creature", Player::Green, {position(150, 1)}, 150, 165,
          {{150, CellKind::RedLeft}}, 0},
-        {"a black dot and the teleport in one read", Player::Green, {blackDot(146) + position(300, 2)}, 300, 165,
-         {{146, CellKind::Ground}, {150, CellKind::Ground}, {300, CellKind::RedRight}}, 0},
-        {"a black dot alone moves no creature", Player::Green, {blackDot(146)}, 150, 165,
-         {{146, CellKind::Ground}, {150, CellKind::RedDown}, {0, CellKind::Wall}}, 0},
-        {"a black dot, then the teleport in the next read", Player::Green, {blackDot(146), position(300, 2)}, 300, 165,
-         {{146, CellKind::Ground}, {150, CellKind::Ground}, {300, CellKind::RedRight}, {0, CellKind::Wall}}, 0},
-        {"a white dot throws the own creature", Player::Red, {whiteDot(200, 1, 143) + position(150, 1)}, 150, 200,
-         {{165, CellKind::Ground}, {143, CellKind::Ground}, {200, CellKind::RedLeft}, {150, CellKind::GreenLeft}}, 0},
-        {"a throw onto the eaten dot", Player::Green, {whiteDot(143, 4, 143)}, 150, 143,
-         {{165, CellKind::Ground}, {143, CellKind::GreenDown}, {150, CellKind::RedDown}}, 0},
+        {"a black dot and the teleport in one read", Player::Green, {blackDot(142) + position(300, 2)}, 300, 165,
+         {{142, CellKind::Ground}, {150, CellKind::Ground}, {300, CellKind::RedRight}}, 0},
+        {"a black dot alone moves no creature", Player::Green, {blackDot(142)}, 150, 165,
+         {{142, CellKind::Ground}, {150, CellKind::RedDown}, {0, CellKind::Wall}}, 0},
+        {"a black dot, then the teleport in the next read", Player::Green, {blackDot(142), position(300, 2)}, 300, 165,
+         {{142, CellKind::Ground}, {150, CellKind::Ground}, {300, CellKind::RedRight}, {0, CellKind::Wall}}, 0},
+        {"a white dot throws the own creature", Player::Red, {whiteDot(200, 1, 133) + position(150, 1)}, 150, 200,
+         {{165, CellKind::Ground}, {133, CellKind::Ground}, {200, CellKind::RedLeft}, {150, CellKind::GreenLeft}}, 0},
+        {"a throw onto the eaten dot", Player::Green, {whiteDot(133, 4, 133)}, 150, 133,
+         {{165, CellKind::Ground}, {133, CellKind::GreenDown}, {150, CellKind::RedDown}}, 0},
         {"a win, then the unchanged cell", Player::Green, {kLevelWon + position(150, 2)}, 150, 165,
          {{150, CellKind::RedRight}}, 1},
         {"a win alone moves no creature", Player::Red, {kLevelWon}, 150, 165, {{150, CellKind::GreenDown}, {0, CellKind::Wall}}, 1},
@@ -254,12 +245,12 @@ TEST_F(PeerMessages, EachMessageIsAppliedAsWhatItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto b = linkedBoard(c.own == Player::Green ? NetworkRole::Host : NetworkRole::Joiner);
+        const Player peer = otherPlayer(c.own);
+        ASSERT_NO_FATAL_FAILURE(place(*b, c.own, 165, 150));
+        ASSERT_EQ(b->cell(142), CellKind::BlackDot);
+        ASSERT_EQ(b->cell(133), CellKind::WhiteDot);
         Wire wire;
         b->setObserver(&wire);
-        const Player peer = otherPlayer(c.own);
-        c.own == Player::Green ? place(*b, 165, 150) : place(*b, 150, 165);
-        b->setCell(146, CellKind::BlackDot);
-        b->setCell(143, CellKind::WhiteDot);
         net::MoveReader reader;
         for (const std::string& r : c.reads) receive(*b, c.own, reader, {r});
         EXPECT_EQ(b->creatureCell(peer), c.peerAt);
@@ -287,7 +278,8 @@ TEST_F(PeerMessages, NothingIsAppliedWhileUnlinked) {
 TEST_F(PeerMessages, ListsOfDotsFromThePeerPlaceNothing) {
     auto b = linkedBoard(NetworkRole::Joiner);
     receive(*b, Player::Red, {"x?50?51=60" + position(151, 2) + "?52=61"});
-    b->setLevelRunning(false);
+    receive(*b, Player::Red, {kLevelWon});  // the host won: the countdown to the next level
+    ASSERT_FALSE(b->levelRunning());
     for (int t = 0; t < kCountdownTicks; ++t) b->countdownTicked();
     ASSERT_EQ(b->levelTitle()->name, "Next");
     for (int cell : {50, 51, 52, 60, 61}) EXPECT_EQ(b->cell(cell), CellKind::Ground) << cell;

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cctype>
+
 using namespace pelgrove;
 using board::CellKind;
 
@@ -73,6 +75,49 @@ TEST_F(PlayTest, EqualScoresEndInATie) {
     EXPECT_EQ(w.resultLabel->TextColor(), QColor(225, 225, 225));
     EXPECT_EQ(w.greenScoreLabel->Text(), "1");
     EXPECT_EQ(w.redScoreLabel->Text(), "1");
+}
+
+// The keys of one keyboard, pressed for real: the arrows move green, A D W S
+// red (in either case); every key, a key that is no move too, first gives
+// cell 0 its wall back.
+TEST_F(PlayTest, EachKeyMovesItsCreatureItsWayAndEveryKeyGivesCellZeroItsWall) {
+    writeFile("Levels/Level 01", levelText({}, 0, "Corner"));  // the goal on cell 0
+    BoardWindow& w = board();
+    QTest::mouseClick(w.newGameButton, Qt::LeftButton);
+    ASSERT_EQ(w.cell(0)->Backdrop(), picture(CellKind::Goal));
+    auto expected = shown(w);
+    expected[0] = picture(CellKind::Wall).get();
+    for (char key : {'x', ' ', '1', 'X'}) {
+        QTest::keyClick(w.windowHandle(), key);
+        EXPECT_EQ(shown(w), expected) << "key " << key;
+    }
+
+    struct Press {
+        int key;  // a Qt::Key, or a character
+        int cell;
+        CellKind shows;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, 67, CellKind::GreenDown}, {Qt::Key_Left, 66, CellKind::GreenLeft},
+        {Qt::Key_Right, 67, CellKind::GreenRight}, {Qt::Key_Up, 44, CellKind::GreenUp},
+        {'s', 47, CellKind::RedDown},          {'d', 48, CellKind::RedRight},
+        {'a', 47, CellKind::RedLeft},          {'w', 24, CellKind::RedUp},
+        {'S', 47, CellKind::RedDown},          {'D', 48, CellKind::RedRight},
+        {'A', 47, CellKind::RedLeft},          {'W', 24, CellKind::RedUp},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        const bool green = p.shows <= CellKind::GreenDown;
+        const int from = green ? w.board().greenCell() : w.board().redCell();
+        if (p.key > 0xff)
+            QTest::keyClick(w.windowHandle(), static_cast<Qt::Key>(p.key));
+        else
+            QTest::keyClick(w.windowHandle(), static_cast<char>(p.key),
+                            std::isupper(p.key) ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(green ? w.board().greenCell() : w.board().redCell(), p.cell);
+        EXPECT_EQ(w.cell(p.cell)->Backdrop(), picture(p.shows));
+        EXPECT_EQ(w.cell(from)->Backdrop(), picture(CellKind::Ground));
+    }
 }
 
 TEST_F(PlayTest, DotsTeleportThePlayers) {

@@ -76,15 +76,20 @@ TEST_F(StartupTest, CtrlQQuitsWithStatusZero) {
 }
 
 TEST_F(StartupTest, ClosingTheBoardWindowLeavesTheProgramAndTheNextUseMakesAFreshBoard) {
+    writeFile("Levels/Level 01", levelText({}, 43, "One"));
+    writeFile("Levels/Level 02", levelText({}, 43, "Two"));
     startApp();
     program().makeDefaultView();
     BoardWindow* board = &BoardWindow::instance();
-    board->board().setScore(board::Player::Green, 5);
+    board->onNewGame();
+    board->board().reachedGoal(board::Player::Green);
+    ASSERT_EQ(board->board().greenScore(), 1);
     board->board().setLinked(true);
     board->close();
     EXPECT_EQ(BoardWindow::openWindow(), nullptr);
     BoardWindow& fresh = BoardWindow::instance();
     EXPECT_EQ(fresh.board().greenScore(), 0);
+    EXPECT_FALSE(fresh.board().levelRunning());
     EXPECT_FALSE(fresh.board().linked());
     EXPECT_TRUE(fresh.isVisible());
 }

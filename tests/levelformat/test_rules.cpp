@@ -1,15 +1,18 @@
-// The game rules on the board model alone (no window, no QApplication): the
-// reset, the level series, packs and single files, the dots, the key table,
-// the teleport, the goal in each game mode, the two-machine win and the end
-// of a game; and what the board tells its observer.
+// The game rules on the board model alone (no window, no QApplication, no
+// files: the levels come from a source in memory): the reset, the level
+// series, packs and single files, the dots, the moves, the teleport, the goal
+// in each game mode, the two-machine win and the end of a game; and what the
+// board tells its observer. Every position is reached through the board's own
+// operations.
 #include "board/level/board.h"
-#include "board/level/levelfile.h"
-#include "core/folderitem.h"
+#include "fake_levels.h"
 #include "level_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace pelgrove::board;
@@ -33,36 +36,76 @@ struct Recorder : Board::Observer {
     void onCountdownRestart() override { ++countdowns; }
 };
 
+// A position to play from: level 1 of a series with these walls (and the
+// ring) and this goal, these dots, and the creatures on these cells.
+struct Position {
+    std::vector<int> walls;
+    int goal = 400;
+    std::vector<int> blackDots, whiteDots;
+    int green = kGreenStart, red = kRedStart;
+};
+
+// The eight moves of one keyboard.
+const KeyMove kMoves[] = {
+    {Player::Green, Facing::Left}, {Player::Green, Facing::Right}, {Player::Green, Facing::Up},
+    {Player::Green, Facing::Down}, {Player::Red, Facing::Left},    {Player::Red, Facing::Right},
+    {Player::Red, Facing::Up},     {Player::Red, Facing::Down},
+};
+
 class Rules : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        fw::setProgramFolder(dir.path());
-        board.setObserver(&seen);
-    }
-    void TearDown() override { fw::setProgramFolder(QString()); }
+    void SetUp() override { board.setObserver(&seen); }
 
-    void writeFile(const QString& relative, const QByteArray& bytes) { testfiles::writeFile(dir.path(), relative, bytes); }
     static QByteArray levelText(std::vector<int> walls, int goal, const QByteArray& name) {
         return testfiles::levelText(std::move(walls), goal, name);
     }
-    // A running level of the series: "Level 01" with the ring only and the
-    // goal far away on 400; no dots (every draw gives the wall on cell 0).
-    void runLevel() {
-        writeFile("Levels/Level 01", levelText({}, 400, "Open"));
+
+    // Starts a series whose only level is position p: its walls and goal from
+    // the level's text, its dots from the draws of the level's load, and each
+    // creature that stands elsewhere thrown there by a black dot beside its
+    // start cell (green eats it going left, red going right, and they face
+    // that way). What the board told on the way is forgotten.
+    void play(const Position& p) {
+        levels.series = {{1, levelText(p.walls, p.goal, "Test")}};
+        std::vector<int> black = p.blackDots;
+        if (p.green != kGreenStart) black.push_back(kGreenStart - 1);
+        if (p.red != kRedStart) black.push_back(kRedStart + 1);
+        // The load draws 20 pairs, a white candidate and then a black one;
+        // cell 0 is a wall and gets no dot.
+        draws.cells.clear();
+        for (std::size_t k = 0; k < std::max(black.size(), p.whiteDots.size()); ++k) {
+            draws.cells.push_back(k < p.whiteDots.size() ? p.whiteDots[k] : 0);
+            draws.cells.push_back(k < black.size() ? black[k] : 0);
+        }
+        ASSERT_LE(draws.cells.size(), 40u);
         board.setMode(GameMode::Series);
         board.startSeries();
         ASSERT_TRUE(board.levelRunning());
+        if (p.green != kGreenStart) {
+            draws.cells = {p.green};
+            board.keyPressed(KeyMove{Player::Green, Facing::Left});
+        }
+        if (p.red != kRedStart) {
+            draws.cells = {p.red};
+            board.keyPressed(KeyMove{Player::Red, Facing::Right});
+        }
+        ASSERT_EQ(board.greenCell(), p.green);
+        ASSERT_EQ(board.redCell(), p.red);
+        seen = Recorder();
     }
-    // Puts the creatures on cells of the test's choosing.
-    void place(int green, int red) {
-        board.setCell(board.greenCell(), CellKind::Ground);
-        board.setCell(board.redCell(), CellKind::Ground);
-        board.setCreatureCell(Player::Green, green);
-        board.setCreatureCell(Player::Red, red);
-        board.setCell(green, CellKind::GreenDown);
-        board.setCell(red, CellKind::RedDown);
+    // A ring-only level running, the goal far away on 400, no dots.
+    void runLevel() { play(Position{}); }
+
+    // This machine's side of a linked game: the two-machine series, with
+    // `ticks` of its countdown run (all of them: level 1 runs and the keys act).
+    void link(NetworkRole role, int ticks = kCountdownTicks) {
+        board.setNetworkRole(role);
+        board.setLinked(true);
+        board.setMode(GameMode::TwoMachines);
+        board.startSeries();
+        for (int t = 0; t < ticks; ++t) board.countdownTicked();
     }
+
     std::vector<CellKind> snapshot() const {
         std::vector<CellKind> cells;
         for (int i = 0; i < kCells; ++i) cells.push_back(board.cell(i));
@@ -82,11 +125,20 @@ protected:
                                             : CellKind::Ground);
         return cells;
     }
+    static std::vector<std::string> seriesAsked(int from, int to) {
+        std::vector<std::string> asked;
+        for (int n = from; n <= to; ++n) asked.push_back("series " + std::to_string(n));
+        return asked;
+    }
 
-    QTemporaryDir dir;
+    testfiles::FakeLevels levels;
     testfiles::ScriptedDraws draws;
+    int drawn = 0;
     Recorder seen;
-    Board board{[this] { return draws.next(); }};
+    Board board{levels, [this] {
+                    ++drawn;
+                    return draws.next();
+                }};
 };
 
 TEST_F(Rules, ANewBoardAndEveryResetShowTheStartPictures) {
@@ -96,41 +148,35 @@ TEST_F(Rules, ANewBoardAndEveryResetShowTheStartPictures) {
     EXPECT_FALSE(board.levelRunning());
     EXPECT_EQ(board.mode(), GameMode::None);
     EXPECT_EQ(board.greenScore() + board.redScore() + board.levelNumber(), 0);
+    for (int i : {-1, -23, 437, 100000}) EXPECT_EQ(board.cell(i), CellKind::Wall) << "outside the board: " << i;
 
-    for (int i = 0; i < kCells; i += 3) board.setCell(i, i % 2 ? CellKind::BlackDot : CellKind::Goal);
-    board.setCreatureCell(Player::Green, 300);
-    board.setCreatureCell(Player::Red, 301);
+    // Walls, dots of both kinds, a goal on the ring, the creatures elsewhere.
+    Position p;
+    p.walls = {100, 101, 102, 200, 300};
+    p.goal = 5;
+    p.blackDots = {150, 151};
+    p.whiteDots = {165, 166};
+    p.green = 250;
+    p.red = 260;
+    ASSERT_NO_FATAL_FAILURE(play(p));
+    ASSERT_EQ(board.cell(5), CellKind::Goal);
+    ASSERT_EQ(board.cell(151), CellKind::BlackDot);
+    ASSERT_EQ(board.cell(166), CellKind::WhiteDot);
+    ASSERT_EQ(board.cell(250), CellKind::GreenLeft);
     board.resetBoard();
     EXPECT_EQ(snapshot(), startCells());
     EXPECT_EQ(board.greenCell(), 44);
     EXPECT_EQ(board.redCell(), 24);
 }
 
-TEST_F(Rules, OutsideTheBoardIsAWallThatNothingChanges) {
-    for (int i : {-1, -23, 437, 100000}) {
-        EXPECT_EQ(board.cell(i), CellKind::Wall) << i;
-        board.setCell(i, CellKind::Goal);
-        EXPECT_EQ(board.cell(i), CellKind::Wall) << i;
-    }
-    EXPECT_TRUE(seen.changed.empty());
-    // A creature that stands on the ring (only a hostile peer could put it
-    // there) cannot step off the board.
-    runLevel();
-    place(0, 436);
-    board.keyPressed(QString(QChar(30)));
-    board.keyPressed(QString(QChar(28)));
-    board.keyPressed("s");
-    EXPECT_EQ(board.greenCell(), 0);
-    EXPECT_EQ(board.redCell(), 436);
-}
-
 // ---- Levels of the series.
 
 TEST_F(Rules, TheSeriesLoadsLevelOneWithItsWallsGoalAndName) {
-    writeFile("Levels/Level 01", levelText({44, 100, 101}, 24, "First steps"));
+    levels.series[1] = levelText({44, 100, 101}, 24, "First steps");
     board.setMode(GameMode::Series);
     board.startSeries();
 
+    EXPECT_EQ(levels.asked, seriesAsked(1, 1));
     EXPECT_TRUE(board.levelRunning());
     EXPECT_TRUE(board.showingLevel());
     EXPECT_EQ(board.levelNumber(), 1);
@@ -143,30 +189,30 @@ TEST_F(Rules, TheSeriesLoadsLevelOneWithItsWallsGoalAndName) {
     EXPECT_EQ(board.greenCell(), 44);
 }
 
-TEST_F(Rules, LevelPathsCountWithTwoDigitsAndIgnoreLetterCase) {
-    // The folder and the files spelled in other cases than the game asks for.
-    for (int n : {1, 9, 10, 11, 100})
-        writeFile(QString("levels/%1").arg(n < 10 ? QString("LEVEL 0%1").arg(n) : QString("level %1").arg(n)),
-                  levelText({}, 200, "L" + QByteArray::number(n)));
-    writeFile("levels/Level 1", levelText({}, 200, "unpadded"));  // never read
-    for (int before : {0, 8, 9, 10, 99}) {
-        board.setLevelNumber(before);
-        board.loadNextSeriesLevel();
-        ASSERT_TRUE(board.levelTitle());
-        EXPECT_EQ(board.levelTitle()->name, "L" + QString::number(before + 1));
-        EXPECT_TRUE(board.levelRunning());
-        board.setLevelRunning(false);
-    }
+TEST_F(Rules, EachGoalLoadsTheNextNumberOfTheSeries) {
+    for (int n = 1; n <= 100; ++n) levels.series[n] = levelText({}, 43, "L" + QByteArray::number(n));
+    board.setMode(GameMode::Series);
+    board.startSeries();
+    for (int n = 1; n < 100; ++n) board.reachedGoal(Player::Green);
+    EXPECT_EQ(board.levelTitle(), (LevelTitle{100, "L100"}));
+    EXPECT_TRUE(board.levelRunning());
+    board.reachedGoal(Player::Red);
+    EXPECT_EQ(levels.asked, seriesAsked(1, 101));
+    EXPECT_EQ(board.levelNumber(), 101);
+    EXPECT_EQ(board.greenScore(), 99);
+    EXPECT_EQ(board.redScore(), 1);
+    EXPECT_EQ(board.result(), Result::GreenWins);
 }
 
 TEST_F(Rules, TheSeriesEndsAtTheFirstGapWithTheFinalResult) {
-    for (int n : {1, 2, 4}) writeFile(QString("Levels/Level 0%1").arg(n), levelText({}, 43, "x"));
+    for (int n : {1, 2, 4}) levels.series[n] = levelText({}, 43, "x");
     board.setMode(GameMode::Series);
     board.startSeries();
     board.reachedGoal(Player::Green);
     ASSERT_EQ(board.levelNumber(), 2);
     board.reachedGoal(Player::Red);
     EXPECT_EQ(board.levelNumber(), 3);
+    EXPECT_EQ(levels.asked, seriesAsked(1, 3));
     EXPECT_FALSE(board.levelRunning());
     EXPECT_FALSE(board.showingLevel());
     EXPECT_EQ(board.result(), Result::Tie);
@@ -175,26 +221,37 @@ TEST_F(Rules, TheSeriesEndsAtTheFirstGapWithTheFinalResult) {
     EXPECT_EQ(board.redScore(), 1);
 }
 
-TEST_F(Rules, ASeriesWithoutLevelsShowsTheIdleBoard) {
+TEST_F(Rules, ASeriesOrPackWithoutLevelsShowsTheIdleBoard) {
     board.setMode(GameMode::Series);
     board.startSeries();
+    board.setPackName("Missing");
+    board.setMode(GameMode::Pack);
+    board.startPack();
+    EXPECT_EQ(levels.asked, (std::vector<std::string>{"series 1", "pack Missing 1"}));
     EXPECT_FALSE(board.levelRunning());
     EXPECT_FALSE(board.showingLevel());
     EXPECT_EQ(board.levelNumber(), 1);
     EXPECT_EQ(board.result(), Result::None) << "the TIE of an empty series is cleared at once";
     EXPECT_FALSE(board.levelTitle());
+    EXPECT_EQ(snapshot(), startCells());
 }
 
 TEST_F(Rules, TheFinalResultGoesToTheHigherScore) {
     const struct { int green, red; Result result; } rows[] = {
         {3, 2, Result::GreenWins}, {2, 3, Result::RedWins}, {0, 0, Result::Tie}, {4, 4, Result::Tie}, {0, 7, Result::RedWins}};
     for (const auto& r : rows) {
-        board.setScore(Player::Green, r.green);
-        board.setScore(Player::Red, r.red);
-        board.setLevelNumber(0);
-        board.loadNextSeriesLevel();  // no level files: the result at once
-        EXPECT_EQ(board.result(), r.result) << r.green << ":" << r.red;
+        SCOPED_TRACE(testing::Message() << r.green << ":" << r.red);
+        levels.series.clear();
+        for (int n = 1; n <= r.green + r.red; ++n) levels.series[n] = levelText({}, 43, "x");
+        board.setMode(GameMode::Series);
+        board.startSeries();
+        for (int k = 0; k < r.green; ++k) board.reachedGoal(Player::Green);
+        for (int k = 0; k < r.red; ++k) board.reachedGoal(Player::Red);
+        if (r.green + r.red == 0) board.loadNextSeriesLevel();  // no goal: the result comes from the next load
+        EXPECT_EQ(board.result(), r.result);
         EXPECT_EQ(board.greenScore(), r.green);
+        EXPECT_EQ(board.redScore(), r.red);
+        EXPECT_FALSE(board.levelRunning());
     }
 }
 
@@ -208,23 +265,25 @@ TEST_F(Rules, BadLevelFilesLoadWithoutHarm) {
     board.setMode(GameMode::Series);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        writeFile("Levels/Level 01", r.text);
-        board.setLevelRunning(false);
+        levels.series[1] = r.text;
+        if (board.levelRunning()) board.endGame();
         board.startSeries();
         EXPECT_TRUE(board.levelRunning());
         EXPECT_EQ(board.levelTitle(), (LevelTitle{1, r.name}));
         EXPECT_EQ(count(CellKind::Goal), r.goalCell < 0 ? 0 : 1);
-        if (r.goalCell >= 0) EXPECT_EQ(board.cell(r.goalCell), CellKind::Goal);
+        if (r.goalCell >= 0) {
+            EXPECT_EQ(board.cell(r.goalCell), CellKind::Goal);
+        }
     }
     // A goal on cell 0 is gone with the next key press: that level has no goal.
-    board.keyPressed("x");
+    board.keyPressed(std::nullopt);
     EXPECT_EQ(board.cell(0), CellKind::Wall);
 }
 
 // ---- Dots.
 
 TEST_F(Rules, RandomDotsLandOnGroundOnlyBlackFirst) {
-    runLevel();
+    ASSERT_NO_FATAL_FAILURE(runLevel());
     // Pairs of draws: the white candidate, then the black one.
     draws.cells = {100, 101,   // white 100, black 101
                    102, 102,   // the same cell: black wins
@@ -232,6 +291,7 @@ TEST_F(Rules, RandomDotsLandOnGroundOnlyBlackFirst) {
                    44, 24,     // creatures are never covered
                    400, 104,   // nor is the goal
                    411, 411};  // the last cell a draw can name
+    drawn = 0;
     board.scatterDots();
     const std::pair<int, CellKind> expected[] = {
         {100, CellKind::WhiteDot}, {101, CellKind::BlackDot}, {102, CellKind::BlackDot}, {103, CellKind::BlackDot},
@@ -240,7 +300,7 @@ TEST_F(Rules, RandomDotsLandOnGroundOnlyBlackFirst) {
     for (const auto& [cell, kind] : expected) EXPECT_EQ(board.cell(cell), kind) << cell;
     EXPECT_EQ(count(CellKind::BlackDot), 5);
     EXPECT_EQ(count(CellKind::WhiteDot), 1);
-    EXPECT_TRUE(draws.cells.empty()) << "20 pairs are drawn whatever they hit";
+    EXPECT_EQ(drawn, 40) << "20 pairs are drawn whatever they hit";
 
     draws.cells = {200, 201};
     board.scatterDots();
@@ -248,63 +308,55 @@ TEST_F(Rules, RandomDotsLandOnGroundOnlyBlackFirst) {
 }
 
 TEST_F(Rules, TwoMachineDotsComeFromTheFixedLists) {
-    board.setLinked(true);
-    board.setCell(0, CellKind::Goal);
+    levels.series[1] = levelText({}, 0, "Corner");
+    link(NetworkRole::Host, 1);  // the first tick loads the level
+    const auto dots = [&](CellKind kind) {
+        std::vector<int> cells;
+        for (int i = 0; i < kCells; ++i)
+            if (board.cell(i) == kind) cells.push_back(i);
+        return cells;
+    };
+    const std::vector<int> black = {38, 104, 108, 111, 142, 154, 217, 226, 257, 285, 287, 311, 314, 326, 381};
+    const std::vector<int> white = {59, 88, 133, 196, 201, 203, 231, 255, 349, 361, 364};
+    EXPECT_EQ(dots(CellKind::BlackDot), black);
+    EXPECT_EQ(dots(CellKind::WhiteDot), white);
+    EXPECT_EQ(board.cell(0), CellKind::Goal) << "the goal is drawn after the dots";
+
     board.scatterDots();
-    std::vector<int> black, white;
-    for (int i = 0; i < kCells; ++i) {
-        if (board.cell(i) == CellKind::BlackDot) black.push_back(i);
-        if (board.cell(i) == CellKind::WhiteDot) white.push_back(i);
-    }
-    EXPECT_EQ(black, (std::vector<int>{38, 104, 108, 111, 142, 154, 217, 226, 257, 285, 287, 311, 314, 326, 381}));
-    EXPECT_EQ(white, (std::vector<int>{59, 88, 133, 196, 201, 203, 231, 255, 349, 361, 364}));
-    EXPECT_EQ(board.cell(0), CellKind::Wall);
-    EXPECT_TRUE(draws.cells.empty());
+    EXPECT_EQ(dots(CellKind::BlackDot), black);
+    EXPECT_EQ(dots(CellKind::WhiteDot), white);
+    EXPECT_EQ(board.cell(0), CellKind::Wall) << "each white dot of the list gives cell 0 its wall back";
+    EXPECT_EQ(drawn, 0);
 }
 
-// ---- The key table.
-
-struct Key {
-    QString text;
-    Player player;
-    Facing facing;
-};
-
-const Key kKeys[] = {
-    {QString(QChar(28)), Player::Green, Facing::Left}, {QString(QChar(29)), Player::Green, Facing::Right},
-    {QString(QChar(30)), Player::Green, Facing::Up},   {QString(QChar(31)), Player::Green, Facing::Down},
-    {"a", Player::Red, Facing::Left},                  {"d", Player::Red, Facing::Right},
-    {"w", Player::Red, Facing::Up},                    {"s", Player::Red, Facing::Down},
-    {"A", Player::Red, Facing::Left},                  {"W", Player::Red, Facing::Up},
-};
+// ---- The moves.
 
 enum class Target { Wall, Ground, BlackDot, WhiteDot, OtherCreature, Goal };
 
-TEST_F(Rules, EachKeyAgainstEachKindOfCell) {
-    runLevel();
-    board.setMode(GameMode::None);  // a goal is then reported and changes nothing
-    constexpr int kMover = 200, kOther = 140, kLanding = 300;
-    for (const Key& k : kKeys) {
+TEST_F(Rules, EachMoveAgainstEachKindOfCell) {
+    constexpr int kMover = 200, kOther = 140, kLanding = 300, kDot = 410;
+    for (const KeyMove& m : kMoves) {
         for (Target t : {Target::Wall, Target::Ground, Target::BlackDot, Target::WhiteDot, Target::OtherCreature,
                          Target::Goal}) {
-            SCOPED_TRACE(testing::Message() << "key " << int(k.text[0].unicode()) << ", target " << int(t));
-            const bool green = k.player == Player::Green;
-            const CellKind moved = creature(k.player, k.facing), thrown = creature(otherPlayer(k.player), k.facing);
-            board.resetBoard();
-            const int target = kMover + step(k.facing);
+            SCOPED_TRACE(testing::Message() << "player " << int(m.player) << ", facing " << int(m.facing)
+                                            << ", target " << int(t));
+            const CellKind moved = creature(m.player, m.facing), thrown = creature(otherPlayer(m.player), m.facing);
+            const int target = kMover + step(m.facing);
             const int other = t == Target::OtherCreature ? target : kOther;
-            if (green) place(kMover, other); else place(other, kMover);
-            const CellKind targetKinds[] = {CellKind::Wall, CellKind::Ground, CellKind::BlackDot, CellKind::WhiteDot,
-                                            CellKind::Ground, CellKind::Goal};
-            if (t != Target::OtherCreature) board.setCell(target, targetKinds[int(t)]);
-            board.setCell(0, CellKind::Goal);
-            board.setCell(410, CellKind::WhiteDot);
-            draws.cells = {0, 410, kLanding};  // a wall and a dot first: the draw goes on until ground
+            Position p;
+            (m.player == Player::Green ? p.green : p.red) = kMover;
+            (m.player == Player::Green ? p.red : p.green) = other;
+            if (t == Target::Wall) p.walls = {target};
+            if (t == Target::Goal) p.goal = target;
+            if (t == Target::BlackDot) p.blackDots = {target};
+            p.whiteDots = {kDot};
+            if (t == Target::WhiteDot) p.whiteDots.push_back(target);
+            ASSERT_NO_FATAL_FAILURE(play(p));
+            board.setMode(GameMode::None);  // a goal is then reported and changes nothing
+            draws.cells = {0, kDot, kLanding};  // a wall and a dot first: the draw goes on until ground
 
             auto expected = snapshot();
-            expected[0] = CellKind::Wall;
-            const int sounds = seen.sounds;
-            board.keyPressed(k.text);
+            board.keyPressed(m);
 
             int moverAt = kMover, otherAt = other, sound = 0;
             switch (t) {
@@ -332,21 +384,23 @@ TEST_F(Rules, EachKeyAgainstEachKindOfCell) {
             case Target::Goal: break;  // the creature is not moved onto it
             }
             EXPECT_EQ(snapshot(), expected);
-            EXPECT_EQ(board.creatureCell(k.player), moverAt);
-            EXPECT_EQ(board.creatureCell(otherPlayer(k.player)), otherAt);
-            EXPECT_EQ(seen.sounds - sounds, sound);
-            EXPECT_TRUE(t == Target::BlackDot || t == Target::WhiteDot ? draws.cells.empty() : draws.cells.size() == 3u);
+            EXPECT_EQ(board.creatureCell(m.player), moverAt);
+            EXPECT_EQ(board.creatureCell(otherPlayer(m.player)), otherAt);
+            EXPECT_EQ(seen.sounds, sound);
+            EXPECT_EQ(draws.cells.size(), t == Target::BlackDot || t == Target::WhiteDot ? 0u : 3u);
         }
     }
 }
 
 TEST_F(Rules, AMoveReportsWhatItMet) {
-    runLevel();
-    place(200, 201);
-    board.setCell(177, CellKind::Wall);
-    board.setCell(225, CellKind::Goal);
-    board.setCell(223, CellKind::BlackDot);
-    board.setCell(178, CellKind::WhiteDot);
+    Position p;
+    p.walls = {177};
+    p.goal = 225;
+    p.blackDots = {223};
+    p.whiteDots = {178};
+    p.green = 200;
+    p.red = 201;
+    ASSERT_NO_FATAL_FAILURE(play(p));
     draws.cells = {300, 301};
     EXPECT_EQ(board.move(Player::Green, Facing::Up), MoveOutcome::Wall);
     EXPECT_EQ(board.move(Player::Green, Facing::Right), MoveOutcome::Bumped);
@@ -363,76 +417,122 @@ TEST_F(Rules, AMoveReportsWhatItMet) {
     EXPECT_TRUE(board.levelRunning()) << "nor handled";
 }
 
-TEST_F(Rules, TheGoalOfEachKeyScoresItsPlayer) {
-    for (const Key& k : kKeys) {
-        SCOPED_TRACE(k.text.toStdString());
-        runLevel();  // a series of one level: the goal ends it
-        const int at = 200;
-        if (k.player == Player::Green) place(at, 100); else place(100, at);
-        board.setCell(at + step(k.facing), CellKind::Goal);
-        board.keyPressed(k.text);
-        EXPECT_EQ(board.greenScore(), k.player == Player::Green ? 1 : 0);
-        EXPECT_EQ(board.redScore(), k.player == Player::Red ? 1 : 0);
-        EXPECT_EQ(board.result(), k.player == Player::Green ? Result::GreenWins : Result::RedWins);
+TEST_F(Rules, TheGoalOfEachMoveScoresItsPlayer) {
+    for (const KeyMove& m : kMoves) {
+        SCOPED_TRACE(testing::Message() << "player " << int(m.player) << ", facing " << int(m.facing));
+        Position p;  // a series of one level: the goal ends it
+        (m.player == Player::Green ? p.green : p.red) = 200;
+        (m.player == Player::Green ? p.red : p.green) = 100;
+        p.goal = 200 + step(m.facing);
+        ASSERT_NO_FATAL_FAILURE(play(p));
+        board.keyPressed(m);
+        EXPECT_EQ(board.greenScore(), m.player == Player::Green ? 1 : 0);
+        EXPECT_EQ(board.redScore(), m.player == Player::Red ? 1 : 0);
+        EXPECT_EQ(board.result(), m.player == Player::Green ? Result::GreenWins : Result::RedWins);
     }
 }
 
 TEST_F(Rules, EveryKeyPutsTheWallBackOnCellZeroAndOnlyThat) {
-    for (bool linked : {false, true}) {
-        for (bool running : {false, true}) {
-            for (const QString& key : {QString(QChar(28)), QString("w"), QString("x"), QString(" ")}) {
-                board.setLinked(linked);
-                board.setLevelRunning(running);
-                if (running && !linked && key == QString(QChar(28))) continue;  // green steps left
-                board.setCell(0, CellKind::GreenRight);
-                auto expected = snapshot();
-                expected[0] = CellKind::Wall;
-                board.keyPressed(key);
-                EXPECT_EQ(snapshot(), expected) << "linked " << linked << ", running " << running;
-            }
+    levels.series = {{1, levelText({}, 0, "Corner")}};  // the goal on cell 0
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+    } states[] = {
+        {"a level runs",
+         [&] {
+             board.setMode(GameMode::Series);
+             board.startSeries();
+         }},
+        {"linked, during the countdown", [&] { link(NetworkRole::Host, 1); }},
+        {"linked, the level won",
+         [&] {
+             link(NetworkRole::Host);
+             board.reachedGoal(Player::Green);
+         }},
+        {"the link ended after a won level",
+         [&] {
+             link(NetworkRole::Joiner);
+             board.reachedGoal(Player::Red);
+             board.unlink();
+         }},
+    };
+    const std::optional<KeyMove> keys[] = {KeyMove{Player::Green, Facing::Left}, KeyMove{Player::Red, Facing::Up},
+                                           std::nullopt};
+    for (const auto& s : states) {
+        for (const std::optional<KeyMove>& key : keys) {
+            SCOPED_TRACE(testing::Message() << s.name << ", key " << (key ? int(key->player) * 4 + int(key->facing) : -1));
+            board.unlink();
+            s.reach();
+            ASSERT_EQ(board.cell(0), CellKind::Goal);
+            if (board.levelRunning() && !board.linked() && key == kMoves[0]) continue;  // green steps left
+            auto expected = snapshot();
+            expected[0] = CellKind::Wall;
+            board.keyPressed(key);
+            EXPECT_EQ(snapshot(), expected);
         }
     }
 }
 
-TEST_F(Rules, LettersAndArrowsMoveNothingInATwoMachineGame) {
-    runLevel();
-    board.setLinked(true);
-    const auto before = snapshot();
-    for (const Key& k : kKeys) board.keyPressed(k.text);
-    EXPECT_EQ(snapshot(), before);
+TEST_F(Rules, InALinkedGameOnlyTheArrowsActAndOnlyOnceTheCountdownHasEnded) {
+    levels.series[1] = levelText({}, 400, "Open");
+    for (NetworkRole role : {NetworkRole::Host, NetworkRole::Joiner}) {
+        SCOPED_TRACE(role == NetworkRole::Host ? "host" : "joiner");
+        board.unlink();
+        link(role, kCountdownTicks - 1);
+        ASSERT_TRUE(board.levelRunning());
+        const auto before = snapshot();
+        for (const KeyMove& m : kMoves) board.keyPressed(m);
+        EXPECT_EQ(snapshot(), before) << "no key acts during the countdown";
+
+        board.countdownTicked();
+        ASSERT_TRUE(board.networkKeysLive());
+        for (const KeyMove& m : kMoves)
+            if (m.player == Player::Red) board.keyPressed(m);
+        EXPECT_EQ(snapshot(), before) << "W A S D do nothing in a linked game";
+        board.keyPressed(KeyMove{Player::Green, Facing::Down});
+        const int own = role == NetworkRole::Host ? 44 : 24;
+        EXPECT_EQ(board.creatureCell(role == NetworkRole::Host ? Player::Green : Player::Red), own + 23)
+            << "an arrow moves this machine's creature";
+    }
 }
 
 TEST_F(Rules, ATeleportEndsOnABoardWithHardlyAnyGround) {
-    runLevel();
-    place(200, 140);
+    // Walls on every cell but the creatures', a black dot left of green and
+    // one cell of ground beyond it.
+    Position p;
     for (int i = 0; i < kCells; ++i)
-        if (board.cell(i) == CellKind::Ground) board.setCell(i, CellKind::Wall);
-    board.setCell(201, CellKind::BlackDot);
-    board.setCell(199, CellKind::Ground);  // the only other ground
-    draws.cells.clear();                   // every draw names the wall on cell 0
-    board.keyPressed(QString(QChar(29)));
+        if (!isBorderCell(i) && i != 24 && i != 44 && i != 43 && i != 42) p.walls.push_back(i);
+    p.blackDots = {43};
+    ASSERT_NO_FATAL_FAILURE(play(p));
+    ASSERT_EQ(count(CellKind::Ground), 1);
+    draws.cells.clear();  // every draw names the wall on cell 0
+    board.keyPressed(KeyMove{Player::Green, Facing::Left});
     // The eaten dot and the one cell left are the ground to choose from.
-    EXPECT_TRUE(board.greenCell() == 199 || board.greenCell() == 201) << board.greenCell();
-    EXPECT_EQ(board.cell(board.greenCell()), CellKind::GreenRight);
-    EXPECT_EQ(count(CellKind::GreenRight), 1);
+    EXPECT_TRUE(board.greenCell() == 42 || board.greenCell() == 43) << board.greenCell();
+    EXPECT_EQ(board.cell(board.greenCell()), CellKind::GreenLeft);
+    EXPECT_EQ(count(CellKind::GreenLeft), 1);
 
     // With no ground at all the creature stays.
-    for (int i = 0; i < kCells; ++i)
-        if (board.cell(i) == CellKind::Ground) board.setCell(i, CellKind::Wall);
+    p.walls.push_back(42);
+    p.walls.push_back(43);
+    p.blackDots.clear();
+    ASSERT_NO_FATAL_FAILURE(play(p));
+    ASSERT_EQ(count(CellKind::Ground), 0);
     EXPECT_FALSE(board.teleport(Player::Green, Facing::Up));
-    EXPECT_EQ(board.cell(board.greenCell()), CellKind::GreenRight);
+    EXPECT_EQ(board.greenCell(), 44);
+    EXPECT_EQ(board.cell(44), CellKind::GreenDown);
 }
 
 // ---- The goal in each game mode.
 
 TEST_F(Rules, TheGoalScoresAndLeadsOnByGameMode) {
-    for (int n : {1, 2}) writeFile(QString("Levels/Level 0%1").arg(n), levelText({}, 43, "S" + QByteArray::number(n)));
-    for (int n : {1, 2}) writeFile(QString("Extras/Pack/Level 0%1").arg(n), levelText({}, 43, "P" + QByteArray::number(n)));
+    for (int n : {1, 2}) levels.series[n] = levelText({}, 43, "S" + QByteArray::number(n));
+    for (int n : {1, 2}) levels.packs[{"Pack", n}] = levelText({}, 43, "P" + QByteArray::number(n));
 
     // The level series: the point, then the next level with its music anew.
     board.setMode(GameMode::Series);
     board.startSeries();
-    board.keyPressed(QString(QChar(28)));
+    board.keyPressed(KeyMove{Player::Green, Facing::Left});
     EXPECT_EQ(seen.sounds, 1);
     EXPECT_EQ(board.greenScore(), 1);
     EXPECT_EQ(board.levelTitle(), (LevelTitle{2, "S2"}));
@@ -441,14 +541,15 @@ TEST_F(Rules, TheGoalScoresAndLeadsOnByGameMode) {
     EXPECT_EQ(seen.starts, 2);
 
     // The last level's point counts before the final result.
-    board.keyPressed(QString(QChar(28)));
+    board.keyPressed(KeyMove{Player::Green, Facing::Left});
     EXPECT_EQ(board.greenScore(), 2);
     EXPECT_EQ(board.result(), Result::GreenWins);
     EXPECT_FALSE(board.levelRunning());
     EXPECT_EQ(seen.stops, 2);
 
-    // A pack: the same with the pack's own files.
-    board.setPackName("pack");
+    // A pack: the same with the pack's own levels, asked for by its name.
+    levels.asked.clear();
+    board.setPackName("Pack");
     board.setMode(GameMode::Pack);
     board.startPack();
     EXPECT_EQ(board.levelTitle(), (LevelTitle{1, "P1"}));
@@ -456,6 +557,7 @@ TEST_F(Rules, TheGoalScoresAndLeadsOnByGameMode) {
     board.reachedGoal(Player::Red);
     EXPECT_EQ(board.redScore(), 1);
     EXPECT_EQ(board.levelTitle(), (LevelTitle{2, "P2"}));
+    EXPECT_EQ(levels.asked, (std::vector<std::string>{"pack Pack 1", "pack Pack 2"}));
 
     // A single level file: the winner, no point, the idle board.
     board.setMode(GameMode::SingleFile);
@@ -468,8 +570,9 @@ TEST_F(Rules, TheGoalScoresAndLeadsOnByGameMode) {
     EXPECT_EQ(snapshot(), startCells());
 
     // No game mode: nothing at all.
+    board.setMode(GameMode::Series);
+    board.startSeries();
     board.setMode(GameMode::None);
-    board.setLevelRunning(true);
     const int sounds = seen.sounds;
     board.reachedGoal(Player::Green);
     EXPECT_TRUE(board.levelRunning());
@@ -478,9 +581,9 @@ TEST_F(Rules, TheGoalScoresAndLeadsOnByGameMode) {
 }
 
 TEST_F(Rules, AWinInATwoMachineGameTellsThePeerAndRestartsTheCountdown) {
-    runLevel();
-    board.setMode(GameMode::TwoMachines);
-    board.setNetworkKeysLive(true);
+    for (int n : {1, 2}) levels.series[n] = levelText({}, 400, n == 1 ? "Open" : "Next");
+    link(NetworkRole::Host);
+    ASSERT_TRUE(board.networkKeysLive());
     board.reachedGoal(Player::Green);
     EXPECT_EQ(seen.levelsWon, std::vector<Player>{Player::Green});
     EXPECT_EQ(board.greenScore(), 1);
@@ -491,9 +594,10 @@ TEST_F(Rules, AWinInATwoMachineGameTellsThePeerAndRestartsTheCountdown) {
     EXPECT_TRUE(board.showingLevel()) << "the board shows the won level until the countdown loads the next";
     EXPECT_EQ(board.levelTitle(), (LevelTitle{1, "Open"}));
 
-    // The other machine's win counts for its creature.
-    board.setLevelRunning(true);
-    board.setNetworkKeysLive(true);
+    // The next level, and the other machine's win counts for its creature.
+    for (int t = 0; t < kCountdownTicks; ++t) board.countdownTicked();
+    ASSERT_EQ(board.levelTitle(), (LevelTitle{2, "Next"}));
+    ASSERT_TRUE(board.networkKeysLive());
     board.peerReachedGoal(Player::Red);
     EXPECT_EQ(board.redScore(), 1);
     EXPECT_FALSE(board.levelRunning());
@@ -506,11 +610,16 @@ TEST_F(Rules, AWinInATwoMachineGameTellsThePeerAndRestartsTheCountdown) {
 }
 
 TEST_F(Rules, EndGameReturnsToTheIdleBoard) {
-    runLevel();
-    board.setScore(Player::Green, 3);
-    board.setLinked(true);
-    board.setNetworkKeysLive(true);
-    board.setCell(100, CellKind::BlackDot);
+    for (int n : {1, 2}) levels.series[n] = levelText({}, 400, "x");
+    // A linked game on its second level, with a point and the fixed dots.
+    link(NetworkRole::Host);
+    board.reachedGoal(Player::Green);
+    for (int t = 0; t < kCountdownTicks; ++t) board.countdownTicked();
+    ASSERT_TRUE(board.levelRunning());
+    ASSERT_TRUE(board.networkKeysLive());
+    ASSERT_EQ(board.cell(38), CellKind::BlackDot);
+    seen = Recorder();
+
     EXPECT_TRUE(board.endGame());
     EXPECT_FALSE(board.levelRunning());
     EXPECT_FALSE(board.linked());
@@ -519,7 +628,7 @@ TEST_F(Rules, EndGameReturnsToTheIdleBoard) {
     EXPECT_EQ(board.greenScore(), 0);
     EXPECT_EQ(board.levelNumber(), 0);
     EXPECT_FALSE(board.levelTitle());
-    EXPECT_EQ(board.mode(), GameMode::Series) << "the game mode stays";
+    EXPECT_EQ(board.mode(), GameMode::TwoMachines) << "the game mode stays";
     EXPECT_EQ(snapshot(), startCells());
     EXPECT_EQ(seen.sounds, 1);
     EXPECT_EQ(seen.stops, 1);
@@ -530,56 +639,64 @@ TEST_F(Rules, EndGameReturnsToTheIdleBoard) {
     EXPECT_EQ(seen.panel, before);
 }
 
-// ---- Single level files and packs.
+// ---- Single level files.
 
 TEST_F(Rules, ASingleFileIsOneLevelWithItsGoalDrawnBeforeTheDots) {
-    board.setScore(Player::Green, 2);
+    levels.series[1] = levelText({}, 43, "x");
+    board.setMode(GameMode::Series);
+    board.startSeries();
+    board.reachedGoal(Player::Green);  // a finished series: its score and winner on show
+    ASSERT_EQ(board.result(), Result::GreenWins);
+
     board.setMode(GameMode::SingleFile);
     board.startSingleFile();
     EXPECT_EQ(board.greenScore(), 0);
     EXPECT_EQ(board.result(), Result::None);
     EXPECT_FALSE(board.levelRunning());
 
-    QByteArray text = levelText({100}, 200, "Mine");
+    levels.files["/home/me/mine"] = levelText({100}, 200, "Mine");
     draws.cells = {200, 201};  // a white dot candidate on the goal, a black one beside it
-    board.loadSingleFile(parseLevel(text));
+    board.loadSingleFile("/home/me/mine");
+    EXPECT_EQ(levels.asked.back(), "file /home/me/mine");
     EXPECT_TRUE(board.levelRunning());
     EXPECT_TRUE(board.showingLevel());
     EXPECT_EQ(board.levelTitle(), (LevelTitle{0, "Mine"}));
     EXPECT_EQ(board.cell(200), CellKind::Goal);
     EXPECT_EQ(board.cell(201), CellKind::BlackDot);
     EXPECT_EQ(board.cell(100), CellKind::Wall);
-    EXPECT_EQ(seen.starts, 1);
+    EXPECT_EQ(seen.starts, 2);
 }
 
-TEST_F(Rules, APackNameIsOneFolderNameNeverAPath) {
-    writeFile("Levels/Level 01", levelText({}, 200, "Not a pack"));
-    writeFile("Extras/Good/Level 01", levelText({}, 200, "Good one"));
-    board.setMode(GameMode::Pack);
-    for (const QString& name : {QString(""), QString("."), QString(".."), QString("..:Levels"), QString("Good:..:..:Levels"),
-                                QString("../Levels"), QString("Missing")}) {
-        SCOPED_TRACE(name.toStdString());
-        board.setPackName(name);
-        board.startPack();
-        EXPECT_FALSE(board.levelRunning());
-        EXPECT_EQ(board.levelNumber(), 1);
-        EXPECT_EQ(board.result(), Result::None);
-    }
-    board.setPackName("GOOD");
-    board.startPack();
-    EXPECT_EQ(board.levelTitle(), (LevelTitle{1, "Good one"}));
+TEST_F(Rules, ASingleFileLoadsNothingWhenUnreadableOrWhileALevelRuns) {
+    board.setMode(GameMode::SingleFile);
+    board.startSingleFile();
+    board.loadSingleFile("/nowhere");  // the source has no such file
+    EXPECT_FALSE(board.levelRunning());
+    EXPECT_FALSE(board.showingLevel());
+    EXPECT_EQ(snapshot(), startCells());
+    EXPECT_EQ(seen.starts, 0);
+
+    // A level started while the dialog waited: the file is not even read.
+    levels.series[1] = levelText({}, 300, "Series");
+    levels.files["/mine"] = levelText({}, 200, "Mine");
+    board.setMode(GameMode::Series);
+    board.startSeries();
+    const auto before = snapshot();
+    const std::size_t asked = levels.asked.size();
+    board.loadSingleFile("/mine");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(levels.asked.size(), asked);
+    EXPECT_EQ(board.levelTitle(), (LevelTitle{1, "Series"}));
 }
 
 // ---- What the board tells.
 
 TEST_F(Rules, EachChangedCellIsToldOnceAndNothingElse) {
-    runLevel();
-    seen.changed.clear();
-    board.keyPressed(QString(QChar(28)));
+    ASSERT_NO_FATAL_FAILURE(runLevel());
+    board.keyPressed(KeyMove{Player::Green, Facing::Left});
     EXPECT_EQ(seen.changed, (std::vector<int>{44, 43})) << "a step: the old cell, then the new one";
     seen.changed.clear();
-    board.keyPressed(QString(QChar(30)));  // into the ring
-    board.setCell(43, CellKind::GreenLeft);  // what it shows already
+    board.keyPressed(KeyMove{Player::Green, Facing::Up});  // into the ring
     EXPECT_TRUE(seen.changed.empty());
     board.resetBoard();
     EXPECT_EQ(seen.changed, (std::vector<int>{43, 44, 400})) << "the creature and the goal; the ring stays";
