@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     w.board().setMode(board::GameMode::Series);
-    w.board().setLevelNumber(0);
-    w.board().loadNextSeriesLevel();
+    w.board().startSeries();
     QCoreApplication::processEvents();
     w.grab();  // the side panel painted with the level's name
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;

@@ -2,9 +2,12 @@
 // too long for it stays readable (never smaller than the least readable
 // size, cut at its end with an ellipsis).
 #include "board_fixture.h"
+#include "board/level/levelfile.h"
 #include "gui/dialogs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 
 using namespace pelgrove;
@@ -87,17 +90,24 @@ TEST_F(LevelLabelTest, ANameTooLongStaysReadableAndEndsInAnEllipsis) {
 // character or a letter from its accent.
 TEST_F(LevelLabelTest, AHugeNameIsCutBeforeItIsMeasuredAndLooksTheSame) {
     BoardWindow& w = openBoard();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Level 01");
+    // Plays a single level file whose only field besides the goal is `name`.
     const auto show = [&](const QString& name) {
-        board::LevelData level;
-        level.goal = 400;
-        level.name = name.toUtf8();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("$400$#" + name.toUtf8() + "#");
+        file.close();
+        w.board().endGame();
         w.board().setMode(board::GameMode::SingleFile);
-        w.board().loadSingleFile(level);
+        w.board().loadSingleFile(path);
         return w.levelLabel->Text();
     };
+    // As long as a level file may be, with the goal and the markers.
     const QString words = "A long way round the maze ";
     QString huge;
-    while (huge.size() < board::kMaxLevelFileBytes) huge += words;
+    while (huge.size() + words.size() + 8 <= board::kMaxLevelFileBytes) huge += words;
 
     const QString shownHuge = show(huge);
     EXPECT_LE(shownHuge.size(), 300);
