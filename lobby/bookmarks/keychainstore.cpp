@@ -32,7 +32,8 @@ CredentialStore::Status statusOf(const QKeychain::Job& job) {
 // anyway), nothing changes. `then` runs once, whatever the outcome.
 namespace secrets {
 
-const QString kService = QStringLiteral("org.freedesktop.secrets");
+// The Secret Service's bus name (a function: no static initialiser at start).
+QString busName() { return QStringLiteral("org.freedesktop.secrets"); }
 constexpr int kTimeoutMs = 5000;
 
 using Paths = QList<QDBusObjectPath>;
@@ -50,7 +51,7 @@ void setLabel(const QString& service, const QString& key, const QString& label, 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return then();
     qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage search = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/secrets"),
+    QDBusMessage search = QDBusMessage::createMethodCall(busName(), QStringLiteral("/org/freedesktop/secrets"),
                                                          QStringLiteral("org.freedesktop.Secret.Service"),
                                                          QStringLiteral("SearchItems"));
     search << QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("server"), service}, {QStringLiteral("user"), key}});
@@ -60,7 +61,7 @@ void setLabel(const QString& service, const QString& key, const QString& label, 
         if (items.isEmpty()) return then();
         auto left = std::make_shared<qsizetype>(items.size());
         for (const QDBusObjectPath& item : items) {
-            QDBusMessage set = QDBusMessage::createMethodCall(kService, item.path(),
+            QDBusMessage set = QDBusMessage::createMethodCall(busName(), item.path(),
                                                               QStringLiteral("org.freedesktop.DBus.Properties"),
                                                               QStringLiteral("Set"));
             set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
