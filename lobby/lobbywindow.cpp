@@ -238,7 +238,6 @@ QString connectionTrouble(int errorCode) {
     case error::HostNotFound: return QStringLiteral("The lobby server could not be found.");
     case error::BadAddress: return QStringLiteral("The address or the port of the lobby server is not valid.");
     case error::Timeout: return QStringLiteral("No answer from the lobby server.");
-    case error::NoNetwork: return QStringLiteral("The network is not available.");
     default: return QStringLiteral("Could not connect to the lobby server.");
     }
 }

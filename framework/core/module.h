@@ -1,8 +1,8 @@
 #pragma once
 // A run-time module: a shared object beside the program with one entry
 // point that gives the module's interface. It is loaded on first use, so
-// that the libraries only some uses need (sound, sockets, the credential
-// store) cost a program nothing at start. Once loaded it stays loaded until
+// that the libraries only the sound needs cost a program nothing at start.
+// Once loaded it stays loaded until
 // the process ends: objects it made may live until then. Used from the
 // event loop's thread only, as everything it loads.
 

@@ -1,6 +1,9 @@
 #include "network.h"
 
-#include "netmodule.h"
+#include "net/interfaces.h"
+
+#include <QNetworkInterface>
+#include <vector>
 
 namespace fw {
 
@@ -15,8 +18,16 @@ void setNetworkInterfaceHandler(std::function<NetworkInterface()> handler) { han
 
 NetworkInterface GetNetworkInterface() {
     if (handlerSlot()) return handlerSlot()();
-    net::Backend* network = net::backend();
-    return {network ? network->defaultIPAddress() : QStringLiteral("127.0.0.1")};
+    std::vector<InterfaceFacts> facts;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        InterfaceFacts f;
+        f.up = i.flags().testFlag(QNetworkInterface::IsUp);
+        f.running = i.flags().testFlag(QNetworkInterface::IsRunning);
+        f.loopback = i.flags().testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry& e : i.addressEntries()) f.addresses << e.ip();
+        facts.push_back(std::move(f));
+    }
+    return {defaultIPAddress(facts)};
 }
 
 }  // namespace fw

@@ -14,7 +14,7 @@ struct NetworkInterface {
 // The default interface (the query with index -1): the first interface that
 // is up, running and not the loopback, with an IPv4 address that is not
 // link-local; its first such address (the choice: net/interfaces.h). Without
-// one, or without the network module, the loopback 127.0.0.1.
+// one, the loopback 127.0.0.1.
 NetworkInterface GetNetworkInterface();
 // Replaces the query (tests); nullptr restores it.
 void setNetworkInterfaceHandler(std::function<NetworkInterface()> handler);

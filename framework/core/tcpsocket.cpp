@@ -1,25 +1,46 @@
 #include "tcpsocket.h"
 
 #include "errors.h"
-#include "netmodule.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <algorithm>
 #include <utility>
 
-// How the socket works on the network module:
+// How the socket works on Qt:
 // - server_ exists while listening, socket_ while connecting or connected;
 //   both are children of this object, so they die with it and with its owner.
-// - The module's events only change the state here; the program's events
+// - Qt's signals only change the state here; the program's events
 //   (Connected, DataAvailable, Error) are queued and run from the event loop,
 //   never from inside a call the program made. Each queued event carries the
 //   generation it was raised in; a local Close (or a new Listen or Connect)
 //   starts a new generation, so nothing from the old connection arrives.
 // - Received bytes are moved into inbox_ as they come, so that the bytes that
 //   arrived together with the peer's close are still read after it. With a
-//   read buffer size, they stay in the connection (which then stops reading
+//   read buffer size, they stay in Qt's socket (which then stops reading
 //   from the system) while inbox_ holds that many.
+// - Qt may raise a signal from inside a call made here (a connection that
+//   fails at once); the handlers only change state and queue events, and a
+//   socket dropped from inside one of its signals is deleted from the event
+//   loop.
 
 namespace fw {
+
+namespace {
+
+int codeOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return SocketError::Refused;
+    case QAbstractSocket::HostNotFoundError: return SocketError::HostNotFound;
+    case QAbstractSocket::AddressInUseError: return SocketError::AddressInUse;
+    case QAbstractSocket::SocketTimeoutError: return SocketError::Timeout;
+    case QAbstractSocket::SocketAddressNotAvailableError: return SocketError::BadAddress;
+    default: return SocketError::Other;
+    }
+}
+
+}  // namespace
 
 TCPSocket::TCPSocket(QObject* owner) : QObject(owner) {}
 
@@ -36,13 +57,12 @@ void TCPSocket::Listen() {
         fail(SocketError::BadAddress);
         return;
     }
-    net::Backend* network = net::backend();
-    if (!network) {
-        fail(SocketError::NoNetwork);
-        return;
-    }
-    server_ = network->listener(this, {[this] { accept(); }, [this](int code) { fail(code); }});
-    if (const int code = server_->listen(static_cast<quint16>(port_))) fail(code);
+    server_ = new QTcpServer(this);
+    server_->setMaxPendingConnections(1);
+    connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    connect(server_, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError error) { fail(codeOf(error)); });
+    if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port_))) fail(codeOf(server_->serverError()));
 }
 
 void TCPSocket::Connect() {
@@ -53,17 +73,11 @@ void TCPSocket::Connect() {
         fail(SocketError::BadAddress);
         return;
     }
-    net::Backend* network = net::backend();
-    if (!network) {
-        fail(SocketError::NoNetwork);
-        return;
-    }
-    socket_ = network->connection(this, connectionEvents());
-    socket_->setReadBufferSize(readBufferSize_);
-    established_ = false;
-    // A failure may be reported from inside this call; fail() only queues
-    // the Error, and nothing here touches the socket afterwards.
-    socket_->connectTo(host, static_cast<quint16>(port_));
+    auto* socket = new QTcpSocket(this);
+    adopt(socket);
+    // Qt may report a failure from inside this call; fail() only queues the
+    // Error, and nothing here touches the socket afterwards.
+    socket->connectToHost(host, static_cast<quint16>(port_));
 }
 
 void TCPSocket::Close() {
@@ -82,13 +96,13 @@ void TCPSocket::closeWithError(int code) {
 }
 
 bool TCPSocket::IsConnected() const {
-    return socket_ && established_ && socket_->isConnected();
+    return socket_ && established_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 bool TCPSocket::IsListening() const { return server_ && server_->isListening(); }
 
 int TCPSocket::localPort() const {
-    if (server_) return server_->port();
+    if (server_) return server_->serverPort();
     if (socket_) return socket_->localPort();
     return 0;
 }
@@ -109,35 +123,38 @@ void TCPSocket::takeReceived() {
 
 void TCPSocket::Write(const QByteArray& bytes) {
     if (bytes.isEmpty() || !IsConnected()) return;
-    socket_->write(bytes);
+    socket_->write(bytes);  // queued behind earlier writes in Qt's buffer
+    socket_->flush();       // sends what the system takes now, without blocking
 }
 
 void TCPSocket::Write(const QString& text) { Write(text.toUtf8()); }
 
 void TCPSocket::accept() {
     if (!server_) return;
-    net::Connection* peer = server_->next(this, connectionEvents());  // ours before its server goes
+    QTcpSocket* peer = server_->nextPendingConnection();
     if (!peer) return;
-    socket_ = peer;
-    socket_->setReadBufferSize(readBufferSize_);
-    established_ = false;
+    adopt(peer);      // reparents the peer before its server goes
     stopListening();  // one peer per Listen: later peers are refused
     linkUp();
 }
 
-net::ConnectionEvents TCPSocket::connectionEvents() {
-    return {
-        [this] { linkUp(); },
-        [this] { receive(); },
-        [this] { fail(SocketError::Lost); },
-        [this](int code) { fail(established_ ? SocketError::Lost : code); },
-    };
+void TCPSocket::adopt(QTcpSocket* socket) {
+    socket->setParent(this);
+    socket->setReadBufferSize(readBufferSize_);
+    socket_ = socket;
+    established_ = false;
+    connect(socket, &QTcpSocket::connected, this, [this] { linkUp(); });
+    connect(socket, &QTcpSocket::readyRead, this, [this] { receive(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { fail(SocketError::Lost); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        fail(established_ ? SocketError::Lost : codeOf(error));
+    });
 }
 
 void TCPSocket::linkUp() {
     if (!socket_) return;
     established_ = true;
-    socket_->setLowDelay();
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     post(&TCPSocket::Connected);
     receive();  // bytes that came before we listened for them
 }
@@ -150,7 +167,7 @@ void TCPSocket::receive() {
 }
 
 void TCPSocket::fail(int code) {
-    // The last bytes, whatever the bound (the connection holds no more than
+    // The last bytes, whatever the bound (Qt's socket holds no more than
     // it), are announced before the Error.
     const qsizetype before = inbox_.size();
     takeReceived();
@@ -168,13 +185,19 @@ void TCPSocket::raiseError() {
 
 void TCPSocket::stopListening() {
     if (!server_) return;
-    std::exchange(server_, nullptr)->drop();  // also refuses peers that wait to be accepted
+    QTcpServer* server = std::exchange(server_, nullptr);
+    server->disconnect(this);
+    server->close();  // also refuses peers that wait to be accepted
+    server->deleteLater();
 }
 
 void TCPSocket::dropConnection() {
     established_ = false;
     if (!socket_) return;
-    std::exchange(socket_, nullptr)->drop();  // raises nothing; we may be inside one of its events
+    QTcpSocket* socket = std::exchange(socket_, nullptr);
+    socket->disconnect(this);  // first, so that aborting raises nothing here
+    socket->abort();
+    socket->deleteLater();     // we may be inside one of its signals
 }
 
 void TCPSocket::post(std::function<void()> TCPSocket::*event) {

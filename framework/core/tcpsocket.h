@@ -8,8 +8,8 @@
 //          connected --peer closes / link lost--> idle, Error with code 102
 // Listen accepts one peer and then stops listening. Events run on the event
 // loop through fw::dispatch. The connection uses low delay (no Nagle).
-// The system's sockets come from the network module (netmodule.h), loaded by
-// the first Listen or Connect: an idle socket costs nothing.
+// Qt's sockets are made by the first Listen or Connect: an idle socket holds
+// none.
 
 #include "windowpart.h"
 
@@ -19,13 +19,10 @@
 #include <functional>
 #include <memory>
 
-namespace fw {
+class QTcpServer;
+class QTcpSocket;
 
-namespace net {
-class Connection;
-class Listener;
-struct ConnectionEvents;
-}  // namespace net
+namespace fw {
 
 // Error codes of LastErrorCode; 102 is the one the program tests.
 namespace SocketError {
@@ -34,7 +31,6 @@ constexpr int Refused = 100;           // the peer refused the connection
 constexpr int Other = 101;             // any other failure of the link
 constexpr int Lost = 102;              // the connection was lost or closed by the peer
 constexpr int HostNotFound = 103;      // the address could not be resolved
-constexpr int NoNetwork = 104;         // the network module (fw-net.so) could not be loaded
 constexpr int AddressInUse = 105;      // the port is taken; Listen cannot proceed
 constexpr int Timeout = 106;           // the peer did not answer in time
 constexpr int BadAddress = 107;        // the address or the port is not valid
@@ -94,8 +90,8 @@ protected:
     virtual void raiseError();
 
 private:
-    // What the connection's events do here.
-    net::ConnectionEvents connectionEvents();
+    // Takes `socket` as this object's connection and follows its signals.
+    void adopt(QTcpSocket* socket);
     void fail(int code);
     void dropConnection();
     void accept();
@@ -110,8 +106,8 @@ private:
     int port_ = 0;
     QString address_;
     int lastError_ = SocketError::None;
-    net::Listener* server_ = nullptr;
-    net::Connection* socket_ = nullptr;
+    QTcpServer* server_ = nullptr;
+    QTcpSocket* socket_ = nullptr;
     bool established_ = false;   // socket_ carries a connection that was up
     quint64 generation_ = 0;     // counts local closes; stale events check it
     QByteArray inbox_;           // received and not yet read

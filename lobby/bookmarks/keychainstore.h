@@ -1,15 +1,18 @@
 #pragma once
-// The desktop's credential store through QtKeychain (keychainmodule.h): on
-// Linux the Secret Service (GNOME Keyring, KWallet) over D-Bus. Passwords are
-// filed under this program's service name with the bookmark's name as the
-// account (on the Secret Service: the attributes server and user), and each
-// item is labelled with both (labelFor), so that a keyring viewer tells them
-// apart; QtKeychain's plain-text fallback stays off, so where no store can
-// be reached, or the module that reaches it is missing, every operation
-// answers Unavailable and nothing is written anywhere.
+// The desktop's credential store through QtKeychain: on Linux the Secret
+// Service (GNOME Keyring, KWallet) over D-Bus. Passwords are filed under this
+// program's service name with the bookmark's name as the account (on the
+// Secret Service: the attributes server and user), and each item is labelled
+// with both (labelFor), so that a keyring viewer tells them apart;
+// QtKeychain's plain-text fallback stays off, so where no store can be
+// reached every operation answers Unavailable and nothing is written
+// anywhere.
 
 #include "credentialstore.h"
-#include "keychainmodule.h"
+
+namespace QKeychain {
+class Job;
+}
 
 namespace pelgrove {
 
@@ -30,10 +33,9 @@ public:
     QString labelFor(const QString& name) const;
 
 private:
-    // Starts the job on `name`; its answer is handed to `done` from the
-    // event loop.
-    void start(keychain::Operation operation, const QString& name, const QString& password, const QObject* context,
-               Done done);
+    // Starts `job` on the password filed under `name`; its answer is handed
+    // to `done` from the event loop.
+    void start(QKeychain::Job* job, const QString& name, const QObject* context, Done done);
 
     QString service_;
 };

@@ -432,6 +432,28 @@ TEST_F(SocketTest, LocalCloseIsSilentInEveryState) {
     }
 }
 
+// Qt's sockets exist only while a socket waits or carries a connection: an
+// idle one (the board's and the lobby's until they are used) holds none, and
+// the end of a connection, local or not, gives them back.
+TEST_F(SocketTest, OnlyAWaitOrAConnectionHoldsQtSockets) {
+    const auto holdsNone = [](const TCPSocket& socket) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return socket.findChildren<QAbstractSocket*>().isEmpty() && socket.findChildren<QTcpServer*>().isEmpty();
+    };
+    Peer host, guest;
+    EXPECT_TRUE(holdsNone(*host.socket));
+    EXPECT_EQ(host.socket->localPort(), 0);
+    host.listen();
+    EXPECT_FALSE(holdsNone(*host.socket));
+    guest.connectTo(host.socket->localPort());
+    ASSERT_TRUE(waitFor([&] { return host.raised("Connected") && guest.raised("Connected"); }));
+    EXPECT_EQ(host.socket->findChildren<QTcpServer*>().size(), 0) << "the wait ends with the peer taken";
+    host.socket->Close();
+    ASSERT_TRUE(waitFor([&] { return guest.raised("Error 102"); }));
+    EXPECT_TRUE(holdsNone(*host.socket));
+    EXPECT_TRUE(holdsNone(*guest.socket));
+}
+
 TEST_F(SocketTest, WriteWithNoConnectionUpSendsNothing) {
     {
         SCOPED_TRACE("idle, closed and failed sockets");
