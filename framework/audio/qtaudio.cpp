@@ -62,11 +62,6 @@ public:
     // An output and a player load the backend's plugins (building their
     // registry at the first start after an install) and find the sound
     // server: most of what the first music start would wait for.
-    void warmUp() override {
-        QAudioOutput output;
-        QMediaPlayer player;
-        player.setAudioOutput(&output);
-    }
 };
 
 }  // namespace

@@ -167,7 +167,6 @@ class RelayingBackend final : public Backend {
 public:
     std::unique_ptr<Effect> effect(const QString& source) override { return std::make_unique<RelayedEffect>(source); }
     std::unique_ptr<Player> player(const QString& source) override { return std::make_unique<RelayedPlayer>(source); }
-    void warmUp() override { prepare(); }
 };
 
 // Runs its action once the first window has been exposed and painted, and
@@ -212,14 +211,10 @@ Backend* backend() {
 }
 
 void prepare() {
-    AudioThread::instance().post([] {
-        static bool warm = false;  // the audio thread's
-        if (warm) return;
-        if (Backend* backend = moduleBackend()) {
-            warm = true;
-            backend->warmUp();
-        }
-    });
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    AudioThread::instance().post([] { moduleBackend(); });
 }
 
 void prepareOnceShown() {

@@ -9,8 +9,10 @@
 // libraries (which at the first start after an install also builds their
 // plugin registry) nor starting the music holds the event loop. A program
 // that plays sound prepares the layer once its first window has been
-// painted: start-up does not wait for it, and the first play finds it
-// ready. When the module or an audio device is missing, every play is
+// painted: the audio thread loads the libraries then, so start-up does not
+// wait for them and the first play finds them loaded; the first effect and
+// player reach the sound server on that thread when they first play, so
+// that a program at rest holds no more of the libraries than their code. When the module or an audio device is missing, every play is
 // silent and nothing fails.
 
 #include <QString>
@@ -46,9 +48,6 @@ public:
     virtual ~Backend() = default;
     virtual std::unique_ptr<Effect> effect(const QString& source) = 0;
     virtual std::unique_ptr<Player> player(const QString& source) = 0;
-    // Loads what the first effect and player would (the libraries' plugins,
-    // the way to the sound server), so that they start at once.
-    virtual void warmUp() = 0;
 };
 
 // The module's one entry point: extern "C" Backend* fw_audio_backend().
@@ -59,7 +58,7 @@ inline constexpr const char* kBackendEntry = "fw_audio_backend";
 // the program has not prepared it), where the module's own do the work.
 // Never nullptr; without the module every play is silent.
 Backend* backend();
-// Starts the audio thread, which loads the module and warms it up; once.
+// Starts the audio thread, which loads the module; once.
 void prepare();
 // Prepares the layer once a window of the program has been painted (at
 // once, if one has been); once.

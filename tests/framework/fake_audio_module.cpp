@@ -1,6 +1,7 @@
 // A stand-in for the audio module (fw-audio.so) for tests/framework/test_audio.cpp:
 // it plays nothing, notes each thing it is asked and on which thread, and
-// can hold its warm-up until the test lets it go. The test reaches the notes
+// can hold the making of each player and effect until the test lets it go
+// (as the libraries hold the first one while they load). The test reaches the notes
 // and the hold through the two functions at the end, with QLibrary.
 #include "gui/audio.h"
 
@@ -20,6 +21,13 @@ bool held = false;
 void note(const QString& what) {
     const QMutexLocker locker(&lock);
     notes << what + '@' + QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16);
+}
+
+// Waits while the test holds the module.
+void waitWhileHeld() {
+    QMutexLocker locker(&lock);
+    while (held)
+        if (!released.wait(&lock, 10000)) break;  // a test that never lets go
 }
 
 class FakeEffect : public fw::audio::Effect {
@@ -56,16 +64,14 @@ private:
 class FakeBackend : public fw::audio::Backend {
 public:
     std::unique_ptr<fw::audio::Effect> effect(const QString& source) override {
-        return std::make_unique<FakeEffect>(source);
+        auto effect = std::make_unique<FakeEffect>(source);
+        waitWhileHeld();
+        return effect;
     }
     std::unique_ptr<fw::audio::Player> player(const QString& source) override {
-        return std::make_unique<FakePlayer>(source);
-    }
-    void warmUp() override {
-        note("warmUp");
-        QMutexLocker locker(&lock);
-        while (held)
-            if (!released.wait(&lock, 10000)) break;  // a test that never lets go
+        auto player = std::make_unique<FakePlayer>(source);
+        waitWhileHeld();
+        return player;
     }
 };
 

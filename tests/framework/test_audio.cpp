@@ -79,29 +79,31 @@ TEST_F(AudioTest, TheModuleWorksOnTheAudioThreadOnceAWindowIsPaintedAndTheEventL
     EXPECT_FALSE(fw::audio::loaded());
     EXPECT_EQ(player->positionMs(), 0);
 
-    // Prepared only once a window has been painted; the warm-up is held, as
-    // the libraries hold it while they load.
+    // Loaded only once a window has been painted, and nothing made yet.
     fw::audio::setModulePath(FAKE_AUDIO_MODULE);
-    hold(true);
     fw::audio::prepareOnceShown();
     ASSERT_TRUE(audioThreadDone());
-    EXPECT_EQ(said(), "") << "no window painted yet";
+    EXPECT_FALSE(fw::audio::loaded()) << "no window painted yet";
     QWidget window;
     window.resize(200, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return noted().contains("warmUp"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fw::audio::loaded(); }, 10000));
+    EXPECT_EQ(said(), "");
 
-    // The event loop's thread asks and goes on while the audio thread is busy.
+    // The event loop's thread asks and goes on while the audio thread is
+    // busy: the first player is held, as the libraries hold it while it
+    // reaches the sound server.
+    hold(true);
     player->play(250, true);
     effect->play();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return noted().contains("player qrc:/moov/1.wav"); }, 10000));
     EXPECT_EQ(player->positionMs(), 250) << "where it was asked to be, until it is there";
-    EXPECT_EQ(said(), "warmUp") << "nothing is done here, and nothing waits";
+    EXPECT_EQ(said(), "player qrc:/moov/1.wav") << "nothing is done here, and nothing waits";
 
     hold(false);
     ASSERT_TRUE(audioThreadDone());
-    EXPECT_TRUE(fw::audio::loaded());
-    EXPECT_EQ(said(), "warmUp, player qrc:/moov/1.wav, player play 250 loop, effect qrc:/snd/1.wav, effect play")
+    EXPECT_EQ(said(), "player qrc:/moov/1.wav, player play 250 loop, effect qrc:/snd/1.wav, effect play")
         << "in the order asked";
     EXPECT_EQ(player->positionMs(), 1250) << "the module's own position";
 
@@ -112,7 +114,7 @@ TEST_F(AudioTest, TheModuleWorksOnTheAudioThreadOnceAWindowIsPaintedAndTheEventL
     player.reset();
     effect.reset();
     ASSERT_TRUE(audioThreadDone());
-    EXPECT_EQ(noted().mid(5).join(", ").toStdString(), "player seek 400, player stop, player gone, effect gone")
+    EXPECT_EQ(noted().mid(4).join(", ").toStdString(), "player seek 400, player stop, player gone, effect gone")
         << "the module's objects go on the audio thread too";
 
     const QStringList on = threads();
