@@ -21,6 +21,7 @@
 
 #include "core/timer.h"
 #include "gui/disclosuretriangle.h"
+#include "gui/editfield.h"
 #include "gui/groupbox.h"
 #include "gui/listbox.h"
 #include "gui/styledtextfield.h"

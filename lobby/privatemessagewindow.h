@@ -3,6 +3,7 @@
 // sent on the lobby window's connection by Send. Opening it for another
 // user retargets an open window and keeps the text typed so far.
 
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace pelgrove {

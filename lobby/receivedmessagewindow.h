@@ -3,6 +3,7 @@
 // kept in two hidden labels) and the text. Each new message replaces the one
 // shown; Replay opens the compose window addressed to the sender.
 
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace pelgrove {

@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/disclosuretriangle.h"
 #include "gui/listbox.h"
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 #include <QCoreApplication>
