@@ -50,20 +50,16 @@ bool LobbyWindow::login(const QString& nickname) {
 // ---- Layout
 
 void LobbyWindow::Layout() {
-    fw::WindowSettings s;
-    s.width = kWideWidth;
-    s.height = kTallHeight;
-    s.frame = 3;  // floating: in front of the board window
-    s.placement = 2;
-    s.title = QStringLiteral("KesmNET");
-    s.hasBackColor = true;
-    s.backColor = Qt::white;
-    s.closeButton = false;
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    s.visible = true;
-    applySettings(s);
+    applySettings({.width = kWideWidth,
+                   .height = kTallHeight,
+                   .frame = 3,  // floating: in front of the board window
+                   .placement = 2,
+                   .title = QStringLiteral("KesmNET"),
+                   .hasBackColor = true,  // in the default colour, white
+                   .closeButton = false,
+                   .resizeable = false,
+                   .maximizeButton = false,
+                   .minimizeButton = false});
 }
 
 fw::StaticText* LobbyWindow::label(const QString& name, const QString& text, int left, int top, int width,

@@ -11,15 +11,13 @@ PrivateMessageWindow& PrivateMessageWindow::instance() { return fw::implicitInst
 PrivateMessageWindow* PrivateMessageWindow::openWindow() { return fw::openInstance<PrivateMessageWindow>(); }
 
 fw::WindowSettings messageWindowSettings(int width, int height) {
-    fw::WindowSettings s;
-    s.width = width;
-    s.height = height;
-    s.frame = 3;
-    s.title = QStringLiteral("Private Message");
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    return s;
+    return {.width = width,
+            .height = height,
+            .frame = 3,
+            .title = QStringLiteral("Private Message"),
+            .resizeable = false,
+            .maximizeButton = false,
+            .minimizeButton = false};
 }
 
 void PrivateMessageWindow::Layout() { applySettings(messageWindowSettings(357, 220)); }
