@@ -10,6 +10,13 @@ namespace pelgrove {
 PrivateMessageWindow& PrivateMessageWindow::instance() { return fw::implicitInstance<PrivateMessageWindow>(); }
 PrivateMessageWindow* PrivateMessageWindow::openWindow() { return fw::openInstance<PrivateMessageWindow>(); }
 
+void PrivateMessageWindow::composeTo(int id, const QString& nickname) {
+    PrivateMessageWindow& compose = instance();
+    compose.targetId = id;
+    compose.setTitle("Private Message To " + nickname);
+    compose.Show();
+}
+
 fw::WindowSettings messageWindowSettings(int width, int height) {
     return {.width = width,
             .height = height,
