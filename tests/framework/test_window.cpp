@@ -125,14 +125,17 @@ TEST_F(WindowTest, CloseEndsTheInstanceAndTheNextUseMakesAFreshOne) {
 }
 
 TEST_F(WindowTest, NoCallbackReachesAClosedWindow) {
+    fw::TestClock clock;
     Probe& w = fw::implicitInstance<Probe>();
     w.tick->setMode(fw::Timer::ModeMultiple);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ticks > 0; }, 2000));
+    clock.advance(w.tick->Period());
+    ASSERT_EQ(w.ticks, 1);
     QPointer<Probe> guard(&w);
     auto action = w.tick->Action;
     w.Close();
     const int ticksAtClose = w.ticks;
     action();  // a tick that was already queued
+    clock.advance(10 * w.tick->Period());
     EXPECT_EQ(w.ticks, ticksAtClose);
     EXPECT_EQ(w.tick->Mode(), fw::Timer::ModeOff);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -305,25 +305,32 @@ TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
         {"nothing listens on the port", false, "60,180,35 bold The lobby server refused the connection."},
         {"the server accepts and never speaks", true, "60,180,35 bold No answer from the lobby server."},
     };
+    const int patience = LobbyWindow::kWelcomePatience;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fw::TestClock clock;  // the welcome timer's time passes only here
         auto server = std::make_unique<ScriptedLobby>();
         const int port = server->port();
         if (!c.listening) server.reset();  // the port is free again: a connection is refused
         LobbyWindow& w = LobbyWindow::instance();
-        w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);  // a hundredth of the real patience
         w.setServer("127.0.0.1", port);
         ASSERT_TRUE(LobbyWindow::login("anna"));
-        ASSERT_TRUE(waitFor([&] { return !styledEntries(w).isEmpty(); }));
+        if (c.listening) {
+            ASSERT_TRUE(waitFor([&] { return server->connections == 1 && w.socket->IsConnected(); }));
+            clock.advance(patience - 1);
+            EXPECT_EQ(styledEntries(w), QStringList{}) << "the silence line waits out the whole patience";
+            clock.advance(1);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !styledEntries(w).isEmpty(); }));
+        }
+        EXPECT_EQ(styledEntries(w), QStringList{c.line});
+        // Nothing more follows: the silence line comes once, and after an
+        // error there is none.
+        clock.advance(2 * patience);
+        EXPECT_EQ(styledEntries(w), QStringList{c.line});
         if (c.listening) {
             EXPECT_TRUE(w.socket->IsConnected()) << "the connection stays: a late welcome still counts";
         }
-        // Nothing more follows (the silence line comes once, and after an
-        // error there is no silence line): wait out twice the patience.
-        bool waited = false;
-        QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
-        ASSERT_TRUE(waitFor([&] { return waited; }));
-        EXPECT_EQ(styledEntries(w), QStringList{c.line});
         EXPECT_EQ(w.userList->ListCount(), 0);
         EXPECT_TRUE(messages.isEmpty());
         w.mayClose = true;
@@ -333,14 +340,11 @@ TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
 }
 
 TEST_F(LobbyWindowTest, AWelcomeInTimeMeansNoSilenceLine) {
+    fw::TestClock clock;
     ScriptedLobby server;
-    LobbyWindow& w = LobbyWindow::instance();
-    w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);
-    enter(server);
+    LobbyWindow& w = enter(server);
     EXPECT_EQ(w.welcomeTimer->Mode(), fw::Timer::ModeOff);
-    bool waited = false;
-    QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
-    ASSERT_TRUE(waitFor([&] { return waited; }));
+    clock.advance(2 * LobbyWindow::kWelcomePatience);
     EXPECT_EQ(styledEntries(w), QStringList{});
 }
 
