@@ -85,13 +85,13 @@ void LobbyWindow::setUserList(const QString& data) {
         const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator));
         rows.append({shownText(nickname.toString()), shownText((idEnd < 0 ? id : id.left(idEnd)).toString())});
     }
-    userList->AddRows(rows);
+    userList->addRows(rows);
 }
 
 // The user list's id column is indexed (CreateControls): no walk of the rows.
-void LobbyWindow::removeUser(int id) { userList->RemoveRow(userList->FindRow(fw::Str(id))); }
+void LobbyWindow::removeUser(int id) { userList->RemoveRow(userList->findRow(fw::Str(id))); }
 
-QString LobbyWindow::userName(int id) const { return userList->Cell(userList->FindRow(fw::Str(id)), 0); }
+QString LobbyWindow::userName(int id) const { return userList->Cell(userList->findRow(fw::Str(id)), 0); }
 
 // ---- The game list
 
@@ -101,7 +101,7 @@ void LobbyWindow::addGame(const QString& row) {
 }
 
 // The game list's rows are indexed (CreateControls): no walk of the rows.
-void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->FindRow(shownText(row))); }
+void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->findRow(shownText(row))); }
 
 void LobbyWindow::setGameList(const QString& data) {
     gameList->DeleteAllRows();
@@ -110,7 +110,7 @@ void LobbyWindow::setGameList(const QString& data) {
     QList<QStringList> rows;
     for (qsizetype i = std::max<qsizetype>(1, fields.size() - kMaxGameRows); i < fields.size(); ++i)
         rows.append({shownText(fields[i])});
-    gameList->AddRows(rows);
+    gameList->addRows(rows);
 }
 
 // ---- The selected user and private messages

@@ -269,14 +269,14 @@ bool LobbyWindow::onChatKey(const QString& key) {
 }
 
 void LobbyWindow::addTextToChat(const QString& text, const QColor& colour) {
-    transcript->setSelStart(transcript->TextLength());
+    transcript->setSelStart(transcript->textLength());
     transcript->setSelTextColor(colour);
     transcript->setSelBold(false);
     transcript->setSelText(fw::Chr(13) + shownText(text));
 }
 
 void LobbyWindow::addStatusLine(const QString& text, bool keepBold) {
-    transcript->setSelStart(transcript->TextLength());
+    transcript->setSelStart(transcript->textLength());
     transcript->setSelTextColor(statusColor());
     if (!keepBold) transcript->setSelBold(true);
     transcript->setSelText(fw::Chr(13) + text);

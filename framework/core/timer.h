@@ -6,6 +6,8 @@
 // Tests time their timers on a TestClock instead of the wall clock: time
 // stands still until the test moves it on, so that no test depends on how
 // fast the machine runs.
+//
+// Framework's own (PascalCase): Timer, Mode, Period, Action; setX sets X. Ours (camelCase): TestClock's advance.
 
 #include "windowpart.h"
 

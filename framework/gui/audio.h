@@ -12,6 +12,8 @@
 // painted: start-up does not wait for it, and the first play finds it
 // ready. When the module or an audio device is missing, every play is
 // silent and nothing fails.
+//
+// Framework's own (PascalCase): none. Ours (camelCase): prepare, afterPending, Player's play and seek.
 
 #include <QString>
 #include <QtGlobal>

@@ -3,6 +3,8 @@
 // top-left corner of the content, for controls on a tab or inside another
 // control too. A control created later is drawn above an earlier one.
 // Outside text is always shown as plain text.
+//
+// Framework's own (PascalCase): RGB, Canvas, Backdrop, Action; setX sets X. Ours (camelCase): setBounds, newLabel.
 
 #include "picture.h"
 

@@ -7,6 +7,8 @@
 // into the field, or take its text beyond the field's limit, leaves the text
 // as it was and sounds the beep. Text that the program sets is taken as it
 // is (see setLimitText for the one exception).
+//
+// Framework's own (PascalCase): EditField, Text, KeyDown; setX sets X. Ours (camelCase): setTypingLimit, canDo.
 
 #include "controls.h"
 #include "textcommands.h"

@@ -4,6 +4,8 @@
 // AddMenuHandlers and then the Open event; a window whose settings say visible
 // is shown when it is created. A closed window is gone: its timers and
 // sockets stop with it and no callback reaches it afterwards.
+//
+// Framework's own (PascalCase): Window, Width, Title, Show, CancelClose; setX sets X. Ours (camelCase): content, bind.
 
 #include "controls.h"
 
