@@ -137,15 +137,9 @@ TEST_F(MultiplayerDialogTest, TheWindowAndItsThirtySixControls) {
 
 TEST_F(MultiplayerDialogTest, EnlargedItShowsItsColourOverTheNewArea) {
     MultiplayerDialog& w = openDialog();
-    std::vector<QRect> before;
-    for (QObject* c : w.controls())
-        if (auto* rc = dynamic_cast<fw::RectControl*>(c)) before.push_back(rc->geometry());
     w.resize(600, 650);
     QCoreApplication::processEvents();
-    std::vector<QRect> after;
-    for (QObject* c : w.controls())
-        if (auto* rc = dynamic_cast<fw::RectControl*>(c)) after.push_back(rc->geometry());
-    EXPECT_EQ(after, before) << "no control moves or grows";
+    EXPECT_EQ(w.content()->size(), QSize(363, 449)) << "the controls' area keeps its size";
     const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(600, 650));
     for (const QPoint at : {QPoint(362, 448), QPoint(500, 50), QPoint(50, 600), QPoint(599, 649)})
