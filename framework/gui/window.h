@@ -31,7 +31,7 @@ struct WindowSettings {
     int minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
     int frame = 0;       // 0 document window, 3 floating palette, 8 sheet
     int placement = 0;   // 0 default, 2 centred on the main screen
-    QString title = QString();
+    QString title = QString();  // initialised, so that a designated initializer may leave it out unwarned
     bool hasBackColor = false;  // the content shows backColor, also beyond it when the window is enlarged
     QColor backColor = Qt::white;
     bool visible = true;
