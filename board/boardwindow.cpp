@@ -110,24 +110,8 @@ BoardWindow::BoardWindow() : board_(levels_, [] { return fw::Rnd(); }) { board_.
 
 void BoardWindow::Layout() {
     setMenuBar(program().menuBar());
-    fw::WindowSettings s;
-    s.width = 1000;
-    s.height = 650;
-    s.minWidth = 64;
-    s.minHeight = 64;
-    s.maxWidth = 32000;
-    s.maxHeight = 32000;
-    s.placement = 0;
-    s.frame = 0;
-    s.title = QString();
-    s.hasBackColor = true;
-    s.backColor = QColor(0, 0, 0);
-    s.visible = true;
-    s.closeButton = true;
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = true;
-    applySettings(s);
+    applySettings({.width = 1000, .height = 650, .hasBackColor = true, .backColor = QColor(0, 0, 0),
+                   .resizeable = false, .maximizeButton = false});
 }
 
 void BoardWindow::CreateControls() {

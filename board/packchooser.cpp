@@ -6,7 +6,6 @@
 #include "shell/catalogue.h"
 
 #include <QFontMetrics>
-#include <QPalette>
 #include <algorithm>
 
 namespace pelgrove {
@@ -22,26 +21,8 @@ PackChooser& PackChooser::instance() { return fw::implicitInstance<PackChooser>(
 PackChooser* PackChooser::openWindow() { return fw::openInstance<PackChooser>(); }
 
 void PackChooser::Layout() {
-    fw::WindowSettings s;
-    s.width = 338;
-    s.height = 187;
-    s.frame = 8;
-    s.placement = 0;
-    s.title = QStringLiteral("Untitled");
-    s.hasBackColor = true;
-    s.backColor = fw::RGB(205, 150, 36);
-    s.resizeable = true;
-    s.closeButton = true;
-    s.minimizeButton = true;
-    s.maximizeButton = true;
-    s.visible = true;
-    applySettings(s);
-    // The whole window shows the colour, also the area that enlarging it
-    // uncovers beyond the content.
-    setAutoFillBackground(true);
-    QPalette colour = palette();
-    colour.setColor(QPalette::Window, s.backColor);
-    setPalette(colour);
+    applySettings({.width = 338, .height = 187, .frame = 8, .title = QStringLiteral("Untitled"), .hasBackColor = true,
+                   .backColor = fw::RGB(205, 150, 36)});
 }
 
 void PackChooser::CreateControls() {

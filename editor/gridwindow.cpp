@@ -26,19 +26,8 @@ GridWindow::GridWindow() {
 
 void GridWindow::Layout() {
     setMenuBar(program().menuBar());
-    fw::WindowSettings s;
-    s.width = 760;
-    s.height = 618;
-    s.title = QStringLiteral("Mapwright");
-    s.frame = 0;
-    s.placement = 0;
-    s.hasBackColor = false;
-    s.visible = true;
-    s.closeButton = true;
-    s.minimizeButton = true;
-    s.maximizeButton = false;
-    s.resizeable = false;
-    applySettings(s);
+    applySettings(
+        {.width = 760, .height = 618, .title = QStringLiteral("Mapwright"), .resizeable = false, .maximizeButton = false});
 }
 
 void GridWindow::CreateControls() {

@@ -8,19 +8,12 @@
 namespace mapwright {
 
 inline fw::WindowSettings paletteSettings(int height, const QString& title) {
-    fw::WindowSettings s;
-    s.width = 155;
-    s.height = height;
-    s.minWidth = 64;
-    s.minHeight = 64;
-    s.title = title;
-    s.frame = 3;  // floating palette
-    s.visible = true;
-    s.closeButton = true;
-    s.resizeable = true;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    return s;
+    return {.width = 155,
+            .height = height,
+            .frame = 3,  // floating palette
+            .title = title,
+            .maximizeButton = false,
+            .minimizeButton = false};
 }
 
 }  // namespace mapwright

@@ -3,6 +3,7 @@
 // Invert, Clear, Save and Quit.
 
 #include "gui/groupbox.h"
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace mapwright {

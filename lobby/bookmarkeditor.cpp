@@ -22,13 +22,7 @@ BookmarkEditor& BookmarkEditor::instance() { return fw::implicitInstance<Bookmar
 BookmarkEditor* BookmarkEditor::openWindow() { return fw::openInstance<BookmarkEditor>(); }
 
 void BookmarkEditor::Layout() {
-    fw::WindowSettings s;
-    s.width = 275;
-    s.height = 179;
-    s.frame = 8;
-    s.title = QStringLiteral("Untitled");
-    s.resizeable = true;
-    applySettings(s);
+    applySettings({.width = 275, .height = 179, .frame = 8, .title = QStringLiteral("Untitled")});
 }
 
 void BookmarkEditor::CreateControls() {

@@ -3,6 +3,7 @@
 // and saves it as a bookmark file, with its password in the credential
 // store. Add on the dialog opens it; Save and Cancel bring the dialog back.
 
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace pelgrove {

@@ -78,7 +78,7 @@ void LobbyWindow::onLogOut() {
     closeTimer->setMode(fw::Timer::ModeSingle);
 }
 
-void LobbyWindow::onJoin() { joinGame(gameRowHost(selectedGame->Text()), true); }
+void LobbyWindow::onJoin() { joinGame(gameRowHost(chosenGame_), true); }
 
 void LobbyWindow::onGameDoubleClick() { joinGame(gameRowHost(gameList->Text()), false); }
 
@@ -100,11 +100,16 @@ void LobbyWindow::joinGame(const QString& host, bool boldLine) {
 void LobbyWindow::onGameSelection() {
     if (gameList->ListIndex() < 0) {
         joinButton->setEnabled(false);
-        selectedGame->setText(QString());
+        chooseGame(QString());
     } else {
-        selectedGame->setText(gameList->Text());
+        chooseGame(gameList->Text());
         joinButton->setEnabled(true);
     }
+}
+
+void LobbyWindow::chooseGame(const QString& row) {
+    chosenGame_ = row;
+    selectedGame->setText(row);
 }
 
 }  // namespace pelgrove

@@ -34,7 +34,7 @@ void LobbyWindow::onCommand(const QString& command, const QString& data) {
     if (is(cmd::welcome)) {
         welcomeTimer->setMode(fw::Timer::ModeOff);
         myId = fw::toInteger(fw::Val(data));
-        socket->sendCommand(commandText(cmd::hello), cutToBytes(nicknameField->Text(), protocol::kMaxNicknameBytes));
+        socket->sendCommand(commandText(cmd::hello), cutToBytes(nickname_, protocol::kMaxNicknameBytes));
     } else if (is(cmd::userList)) {
         setUserList(data);
     } else if (is(cmd::gameList)) {
@@ -85,13 +85,13 @@ void LobbyWindow::setUserList(const QString& data) {
         const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator));
         rows.append({shownText(nickname.toString()), shownText((idEnd < 0 ? id : id.left(idEnd)).toString())});
     }
-    userList->AddRows(rows);
+    userList->addRows(rows);
 }
 
 // The user list's id column is indexed (CreateControls): no walk of the rows.
-void LobbyWindow::removeUser(int id) { userList->RemoveRow(userList->FindRow(fw::Str(id))); }
+void LobbyWindow::removeUser(int id) { userList->RemoveRow(userList->findRow(fw::Str(id))); }
 
-QString LobbyWindow::userName(int id) const { return userList->Cell(userList->FindRow(fw::Str(id)), 0); }
+QString LobbyWindow::userName(int id) const { return userList->Cell(userList->findRow(fw::Str(id)), 0); }
 
 // ---- The game list
 
@@ -101,7 +101,7 @@ void LobbyWindow::addGame(const QString& row) {
 }
 
 // The game list's rows are indexed (CreateControls): no walk of the rows.
-void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->FindRow(shownText(row))); }
+void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->findRow(shownText(row))); }
 
 void LobbyWindow::setGameList(const QString& data) {
     gameList->DeleteAllRows();
@@ -110,7 +110,7 @@ void LobbyWindow::setGameList(const QString& data) {
     QList<QStringList> rows;
     for (qsizetype i = std::max<qsizetype>(1, fields.size() - kMaxGameRows); i < fields.size(); ++i)
         rows.append({shownText(fields[i])});
-    gameList->AddRows(rows);
+    gameList->addRows(rows);
 }
 
 // ---- The selected user and private messages
@@ -118,38 +118,30 @@ void LobbyWindow::setGameList(const QString& data) {
 void LobbyWindow::onUserSelection() {
     const int row = userList->ListIndex();
     const bool selected = row >= 0;
-    selectedUserId->setText(selected ? userList->Cell(row, 1) : QString());
+    chooseUser(selected ? userList->Cell(row, 1) : QString());
     infoButton->setEnabled(selected);
     messageButton->setEnabled(selected);
     kickButton->setEnabled(selected);
 }
 
+void LobbyWindow::chooseUser(const QString& idText) {
+    chosenUser_ = idText.isEmpty() ? std::nullopt : std::optional(fw::toInteger(fw::Val(idText)));
+    selectedUserId->setText(idText);
+}
+
 void LobbyWindow::onUserDoubleClick() {
     const int row = userList->ListIndex();
     if (row < 0) return;
-    PrivateMessageWindow& compose = PrivateMessageWindow::instance();
-    compose.targetId = fw::toInteger(fw::Val(userList->Cell(row, 1)));
-    compose.setTitle("Private Message To " + userList->Text());
-    compose.Show();
+    PrivateMessageWindow::composeTo(fw::toInteger(fw::Val(userList->Cell(row, 1))), userList->Text());
 }
 
 void LobbyWindow::onMessageButton() {
-    if (selectedUserId->Text().isEmpty()) return;
-    const int id = fw::toInteger(fw::Val(selectedUserId->Text()));
-    PrivateMessageWindow& compose = PrivateMessageWindow::instance();
-    compose.targetId = id;
-    compose.setTitle("Private Message To " + userName(id));
-    compose.Show();
+    if (!chosenUser_) return;
+    PrivateMessageWindow::composeTo(*chosenUser_, userName(*chosenUser_));
 }
 
 void LobbyWindow::showPrivateMessage(int id, const QString& text) {
-    ReceivedMessageWindow& received = ReceivedMessageWindow::instance();
-    const QString name = userName(id);
-    received.setTitle("Private message from " + name);
-    received.senderName->setText(name);
-    received.senderId->setText(fw::Str(id));
-    received.messageField->setText(shownText(text));
-    received.Show();
+    ReceivedMessageWindow::instance().showMessage(id, userName(id), shownText(text));
 }
 
 }  // namespace pelgrove

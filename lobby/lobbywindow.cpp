@@ -42,7 +42,7 @@ bool LobbyWindow::login(const QString& nickname) {
         return false;
     }
     LobbyWindow& w = instance();
-    w.nicknameField->setText(nickname);
+    w.setNickname(nickname);
     w.connectToServer();
     return true;
 }
@@ -50,20 +50,16 @@ bool LobbyWindow::login(const QString& nickname) {
 // ---- Layout
 
 void LobbyWindow::Layout() {
-    fw::WindowSettings s;
-    s.width = kWideWidth;
-    s.height = kTallHeight;
-    s.frame = 3;  // floating: in front of the board window
-    s.placement = 2;
-    s.title = QStringLiteral("KesmNET");
-    s.hasBackColor = true;
-    s.backColor = Qt::white;
-    s.closeButton = false;
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    s.visible = true;
-    applySettings(s);
+    applySettings({.width = kWideWidth,
+                   .height = kTallHeight,
+                   .frame = 3,  // floating: in front of the board window
+                   .placement = 2,
+                   .title = QStringLiteral("KesmNET"),
+                   .hasBackColor = true,  // in the default colour, white
+                   .closeButton = false,
+                   .resizeable = false,
+                   .maximizeButton = false,
+                   .minimizeButton = false});
 }
 
 fw::StaticText* LobbyWindow::label(const QString& name, const QString& text, int left, int top, int width,
@@ -90,10 +86,9 @@ fw::BevelButton* LobbyWindow::iconButton(const QString& name, int left, fw::Pict
     return b;
 }
 
-fw::EditField* LobbyWindow::hiddenField(const QString& name, const QString& text, int left, int width) {
+fw::EditField* LobbyWindow::hiddenField(const QString& name, int left, int width) {
     auto* f = add(new fw::EditField(content(), false), name);
     f->setBounds(left, 89, width, 22);
-    f->setText(text);
     f->setVisible(false);
     return f;
 }
@@ -105,9 +100,11 @@ void LobbyWindow::CreateControls() {
     startGameGroup->setTextFont(12);
     startGameGroup->setBounds(476, 10, 416, 378);
 
-    serverAddressField = hiddenField("serverAddressField", App::instance().lobbyHost, 584, 23);
-    serverPortField = hiddenField("serverPortField", QStringLiteral("4021"), 737, 22);
-    nicknameField = hiddenField("nicknameField", QStringLiteral("Pelgrove player"), 645, 25);
+    serverAddressField = hiddenField("serverAddressField", 584, 23);
+    serverPortField = hiddenField("serverPortField", 737, 22);
+    nicknameField = hiddenField("nicknameField", 645, 25);
+    setServer(App::instance().lobbyHost, kDefaultServerPort);
+    setNickname(QStringLiteral("Pelgrove player"));
 
     transcript = add(new fw::StyledTextField(content()), "transcript");
     transcript->setBounds(20, 25, 323, 138);
@@ -198,29 +195,48 @@ void LobbyWindow::onOpen() {
     setWidth(kNarrowWidth);
 }
 
+// ---- The state and the hidden controls that show it
+
+void LobbyWindow::setServer(const QString& host, int port) {
+    serverHost_ = host;
+    serverPort_ = port;
+    serverAddressField->setText(host);
+    serverPortField->setText(fw::Str(port));
+}
+
+void LobbyWindow::setNickname(const QString& nickname) {
+    nickname_ = nickname;
+    nicknameField->setText(nickname);
+}
+
+void LobbyWindow::setConnectedByButton(bool connected) {
+    connectedByButton_ = connected;
+    connectButton->setCaption(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
 // ---- The connection and the chat
 
 void LobbyWindow::connectToServer() {
-    socket->setAddress(serverAddressField->Text());
-    socket->setPort(fw::toInteger(fw::Val(serverPortField->Text())));
+    socket->setAddress(serverHost_);
+    socket->setPort(serverPort_);
     socket->Connect();  // a port outside 1 to 65535 ends in the Error event
     welcomeTimer->setMode(fw::Timer::ModeSingle);
 }
 
 void LobbyWindow::onConnectButton() {
-    if (connectButton->Caption() == QLatin1String("Connect")) {
+    if (!connectedByButton_) {
         connectToServer();
-        connectButton->setCaption(QStringLiteral("Disconnect"));
+        setConnectedByButton(true);
     } else {
         socket->Close();
         welcomeTimer->setMode(fw::Timer::ModeOff);
         userList->DeleteAllRows();
-        connectButton->setCaption(QStringLiteral("Connect"));
+        setConnectedByButton(false);
     }
 }
 
 void LobbyWindow::onSocketError() {
-    connectButton->setCaption(QStringLiteral("Connect"));
+    setConnectedByButton(false);
     userList->DeleteAllRows();
     welcomeTimer->setMode(fw::Timer::ModeOff);  // this line says it already
     addStatusLine(connectionTrouble(socket->LastErrorCode()));
@@ -252,14 +268,14 @@ bool LobbyWindow::onChatKey(const QString& key) {
 }
 
 void LobbyWindow::addTextToChat(const QString& text, const QColor& colour) {
-    transcript->setSelStart(transcript->TextLength());
+    transcript->setSelStart(transcript->textLength());
     transcript->setSelTextColor(colour);
     transcript->setSelBold(false);
     transcript->setSelText(fw::Chr(13) + shownText(text));
 }
 
 void LobbyWindow::addStatusLine(const QString& text, bool keepBold) {
-    transcript->setSelStart(transcript->TextLength());
+    transcript->setSelStart(transcript->textLength());
     transcript->setSelTextColor(statusColor());
     if (!keepBold) transcript->setSelBold(true);
     transcript->setSelText(fw::Chr(13) + text);

@@ -18,9 +18,16 @@
 // Areas: the chat area (left of x = 460, above y = 220) always; the games
 // area below it while the triangle is expanded (height 435); the Start Game
 // group right of it after Host (width 900), until Cancel.
+//
+// The window's state is in members: the server it connects to, the nickname,
+// whether the hidden Connect button connected, the chosen user and the
+// chosen game. Each is written together with the hidden control that shows
+// it (a field, a label or the button's caption), and only the members are
+// read.
 
 #include "core/timer.h"
 #include "gui/disclosuretriangle.h"
+#include "gui/editfield.h"
 #include "gui/groupbox.h"
 #include "gui/listbox.h"
 #include "gui/styledtextfield.h"
@@ -28,6 +35,7 @@
 #include "lobby/client/framesocket.h"
 #include "lobby/protocol/limits.h"
 
+#include <optional>
 #include <string_view>
 
 namespace pelgrove {
@@ -71,20 +79,40 @@ public:
     static QColor arrivalColor() { return fw::RGB(255, 0, 0); }  // joined and left
     static QColor statusColor() { return fw::RGB(60, 180, 35); }
 
+    // The lobby server's port in a new window.
+    static constexpr int kDefaultServerPort = 4021;
+
     // The id the server gave this client ("welcome"); 0 until then.
     int myId = 0;
     // The window may close: set only right before it closes itself.
     bool mayClose = false;
 
+    // The lobby server that Login and the Connect button connect to: in a new
+    // window the host of the preference LobbyHost and kDefaultServerPort.
+    QString serverHost() const { return serverHost_; }
+    int serverPort() const { return serverPort_; }
+    void setServer(const QString& host, int port);
+    // The nickname that "Hello" sends: "Pelgrove player" until Login.
+    QString nickname() const { return nickname_; }
+    void setNickname(const QString& nickname);
+    // Whether the hidden Connect button connected last, with no Error since:
+    // its next press disconnects. Login leaves it as it is.
+    bool connectedByButton() const { return connectedByButton_; }
+    // The id of the selected user row; none while no row is selected or the
+    // row carries no id.
+    std::optional<int> chosenUser() const { return chosenUser_; }
+    // The text of the selected game row; empty while none is selected.
+    QString chosenGame() const { return chosenGame_; }
+
     // The controls, in creation order.
     fw::GroupBox* startGameGroup = nullptr;
-    fw::EditField* serverAddressField = nullptr;  // hidden: the lobby server's host
-    fw::EditField* serverPortField = nullptr;     // hidden: its port
-    fw::EditField* nicknameField = nullptr;       // hidden: the nickname sent in "Hello"
+    fw::EditField* serverAddressField = nullptr;  // hidden: shows serverHost()
+    fw::EditField* serverPortField = nullptr;     // hidden: shows serverPort()
+    fw::EditField* nicknameField = nullptr;       // hidden: shows nickname()
     fw::StyledTextField* transcript = nullptr;
     fw::ListBox* userList = nullptr;  // column 0 the nickname, column 1 (not shown) the id
     fw::EditField* chatField = nullptr;
-    fw::PushButton* connectButton = nullptr;  // hidden, below the window
+    fw::PushButton* connectButton = nullptr;  // hidden, below the window; "Disconnect" while connectedByButton()
     FrameSocket* socket = nullptr;
     fw::StaticText* titleLabel = nullptr;
     fw::StaticText* publicGamesLabel = nullptr;
@@ -94,13 +122,13 @@ public:
     fw::StaticText* gameNameLabel = nullptr;
     fw::PushButton* startButton = nullptr;
     fw::PushButton* joinButton = nullptr;
-    fw::StaticText* selectedUserId = nullptr;  // hidden: the id of the selected user
+    fw::StaticText* selectedUserId = nullptr;  // hidden: the id text of chosenUser()'s row
     fw::BevelButton* messageButton = nullptr;
     fw::BevelButton* kickButton = nullptr;
     fw::BevelButton* infoButton = nullptr;
     fw::PushButton* hostButton = nullptr;
     fw::PushButton* cancelButton = nullptr;
-    fw::StaticText* selectedGame = nullptr;  // hidden: the text of the selected game row
+    fw::StaticText* selectedGame = nullptr;  // hidden: chosenGame(), once a row was selected
     fw::PushButton* closeServerButton = nullptr;
     fw::StaticText* spareLabel = nullptr;  // hidden, read by nothing
     fw::Timer* closeTimer = nullptr;
@@ -160,11 +188,22 @@ private:
     fw::PushButton* button(const QString& name, const QString& caption, int left, int top, int width,
                            void (LobbyWindow::*handler)());
     fw::BevelButton* iconButton(const QString& name, int left, fw::PicturePtr icon);
-    fw::EditField* hiddenField(const QString& name, const QString& text, int left, int width);
+    fw::EditField* hiddenField(const QString& name, int left, int width);
     // A status line: at the end, in the status colour, bold unless `keepBold`.
     void addStatusLine(const QString& text, bool keepBold = false);
     void appendUser(const QString& nickname, const QString& id);
     void joinGame(const QString& host, bool boldLine);
+    void setConnectedByButton(bool connected);
+    // `idText` is the id column of the selected row, "" for none.
+    void chooseUser(const QString& idText);
+    void chooseGame(const QString& row);
+
+    QString serverHost_;
+    int serverPort_ = kDefaultServerPort;
+    QString nickname_;
+    bool connectedByButton_ = false;
+    std::optional<int> chosenUser_;
+    QString chosenGame_;
 };
 
 // The transcript's line for a failed or ended lobby connection, by the

@@ -49,15 +49,8 @@ void MultiplayerDialog::registerLinks() {
 void MultiplayerDialog::setLoginAction(std::function<void()> action) { loginAction() = std::move(action); }
 
 void MultiplayerDialog::Layout() {
-    fw::WindowSettings s;
-    s.width = 363;
-    s.height = 449;
-    s.frame = 8;
-    s.title = QStringLiteral("Multiplayer");
-    s.hasBackColor = true;
-    s.backColor = fw::RGB(208, 158, 98);
-    s.resizeable = true;
-    applySettings(s);
+    applySettings({.width = 363, .height = 449, .frame = 8, .title = QStringLiteral("Multiplayer"), .hasBackColor = true,
+                   .backColor = fw::RGB(208, 158, 98)});
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 // status area shows the lines of the status log.
 
 #include "gui/groupbox.h"
+#include "gui/editfield.h"
 #include "gui/popupmenu.h"
 #include "gui/radiobutton.h"
 #include "gui/window.h"

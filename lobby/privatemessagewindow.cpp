@@ -10,16 +10,21 @@ namespace pelgrove {
 PrivateMessageWindow& PrivateMessageWindow::instance() { return fw::implicitInstance<PrivateMessageWindow>(); }
 PrivateMessageWindow* PrivateMessageWindow::openWindow() { return fw::openInstance<PrivateMessageWindow>(); }
 
+void PrivateMessageWindow::composeTo(int id, const QString& nickname) {
+    PrivateMessageWindow& compose = instance();
+    compose.targetId = id;
+    compose.setTitle("Private Message To " + nickname);
+    compose.Show();
+}
+
 fw::WindowSettings messageWindowSettings(int width, int height) {
-    fw::WindowSettings s;
-    s.width = width;
-    s.height = height;
-    s.frame = 3;
-    s.title = QStringLiteral("Private Message");
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.minimizeButton = false;
-    return s;
+    return {.width = width,
+            .height = height,
+            .frame = 3,
+            .title = QStringLiteral("Private Message"),
+            .resizeable = false,
+            .maximizeButton = false,
+            .minimizeButton = false};
 }
 
 void PrivateMessageWindow::Layout() { applySettings(messageWindowSettings(357, 220)); }

@@ -3,6 +3,7 @@
 // sent on the lobby window's connection by Send. Opening it for another
 // user retargets an open window and keeps the text typed so far.
 
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace pelgrove {
@@ -12,6 +13,9 @@ public:
     // The open compose window, or a new, empty one.
     static PrivateMessageWindow& instance();
     static PrivateMessageWindow* openWindow();
+    // Shows the compose window (the open one, keeping its text, or a new
+    // one) addressed to the user `id`, titled with `nickname`.
+    static void composeTo(int id, const QString& nickname);
 
     // The lobby user id the message goes to.
     int targetId = 0;

@@ -23,21 +23,26 @@ void ReceivedMessageWindow::CreateControls() {
     replyButton->setBounds(224, 218, 69, 20);
     replyButton->Action = bind([this] { onReply(); });
 
-    senderName = add(fw::newLabel(content(), QStringLiteral("name"), 12), "senderName");
-    senderName->setBounds(13, 218, 69, 20);
-    senderName->setVisible(false);
-    senderId = add(fw::newLabel(content(), QStringLiteral("id"), 12), "senderId");
-    senderId->setBounds(94, 218, 38, 20);
-    senderId->setVisible(false);
+    senderNameLabel = add(fw::newLabel(content(), QStringLiteral("name"), 12), "senderNameLabel");
+    senderNameLabel->setBounds(13, 218, 69, 20);
+    senderNameLabel->setVisible(false);
+    senderIdLabel = add(fw::newLabel(content(), QStringLiteral("id"), 12), "senderIdLabel");
+    senderIdLabel->setBounds(94, 218, 38, 20);
+    senderIdLabel->setVisible(false);
+}
+
+void ReceivedMessageWindow::showMessage(int id, const QString& nickname, const QString& text) {
+    senderId_ = id;
+    senderName_ = nickname;
+    setTitle("Private message from " + nickname);
+    senderNameLabel->setText(nickname);
+    senderIdLabel->setText(fw::Str(id));
+    messageField->setText(text);
+    Show();
 }
 
 void ReceivedMessageWindow::onCloseButton() { Close(); }
 
-void ReceivedMessageWindow::onReply() {
-    PrivateMessageWindow& compose = PrivateMessageWindow::instance();
-    compose.targetId = fw::toInteger(fw::Val(senderId->Text()));
-    compose.setTitle("Private Message To " + senderName->Text());
-    compose.Show();
-}
+void ReceivedMessageWindow::onReply() { PrivateMessageWindow::composeTo(senderId_, senderName_); }
 
 }  // namespace pelgrove

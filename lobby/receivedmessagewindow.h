@@ -1,8 +1,10 @@
 #pragma once
 // The window of a received private message: the sender (by nickname and id,
-// kept in two hidden labels) and the text. Each new message replaces the one
-// shown; Replay opens the compose window addressed to the sender.
+// kept in members and shown in two hidden labels) and the text. Each new
+// message replaces the one shown; Replay opens the compose window addressed
+// to the sender.
 
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 namespace pelgrove {
@@ -13,11 +15,17 @@ public:
     static ReceivedMessageWindow& instance();
     static ReceivedMessageWindow* openWindow();
 
+    // Shows `text` from the user `id`, known as `nickname` ("" for a user
+    // whom the user list does not hold), in place of the message shown.
+    void showMessage(int id, const QString& nickname, const QString& text);
+    int senderId() const { return senderId_; }
+    QString senderName() const { return senderName_; }
+
     fw::EditField* messageField = nullptr;
     fw::PushButton* closeButton = nullptr;
     fw::PushButton* replyButton = nullptr;
-    fw::StaticText* senderName = nullptr;  // hidden
-    fw::StaticText* senderId = nullptr;    // hidden
+    fw::StaticText* senderNameLabel = nullptr;  // hidden: senderName(), once a message is shown
+    fw::StaticText* senderIdLabel = nullptr;    // hidden: senderId(), once a message is shown
 
     virtual void onCloseButton();
     virtual void onReply();
@@ -25,6 +33,10 @@ public:
 protected:
     void Layout() override;
     void CreateControls() override;
+
+private:
+    int senderId_ = 0;
+    QString senderName_;
 };
 
 }  // namespace pelgrove

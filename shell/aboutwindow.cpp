@@ -5,7 +5,6 @@
 #include "core/text.h"
 #include "shell/catalogue.h"
 
-#include <QPalette>
 #include <QStringList>
 #include <cmath>
 
@@ -131,26 +130,8 @@ AboutWindow& AboutWindow::instance() { return fw::implicitInstance<AboutWindow>(
 AboutWindow* AboutWindow::openWindow() { return fw::openInstance<AboutWindow>(); }
 
 void AboutWindow::Layout() {
-    fw::WindowSettings s;
-    s.width = 559;
-    s.height = 364;
-    s.frame = 8;
-    s.placement = 2;
-    s.title = QString();
-    s.hasBackColor = true;
-    s.backColor = fw::RGB(205, 150, 36);
-    s.resizeable = true;
-    s.closeButton = true;
-    s.minimizeButton = true;
-    s.maximizeButton = true;
-    s.visible = true;
-    applySettings(s);
-    // The whole window shows the colour, also the area that enlarging it
-    // uncovers beyond the content.
-    setAutoFillBackground(true);
-    QPalette colour = palette();
-    colour.setColor(QPalette::Window, s.backColor);
-    setPalette(colour);
+    applySettings({.width = 559, .height = 364, .frame = 8, .placement = 2, .hasBackColor = true,
+                   .backColor = fw::RGB(205, 150, 36)});
 }
 
 void AboutWindow::CreateControls() {

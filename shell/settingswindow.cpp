@@ -33,20 +33,8 @@ SettingsWindow& SettingsWindow::instance() { return fw::implicitInstance<Setting
 SettingsWindow* SettingsWindow::openWindow() { return fw::openInstance<SettingsWindow>(); }
 
 void SettingsWindow::Layout() {
-    fw::WindowSettings s;
-    s.width = 396;
-    s.height = 308;
-    s.frame = 8;
-    s.placement = 0;
-    s.title = QStringLiteral("Untitled");
-    s.hasBackColor = true;
-    s.backColor = fw::RGB(227, 174, 105);
-    s.resizeable = false;
-    s.maximizeButton = false;
-    s.closeButton = true;
-    s.minimizeButton = true;
-    s.visible = true;
-    applySettings(s);
+    applySettings({.width = 396, .height = 308, .frame = 8, .title = QStringLiteral("Untitled"), .hasBackColor = true,
+                   .backColor = fw::RGB(227, 174, 105), .resizeable = false, .maximizeButton = false});
 }
 
 void SettingsWindow::CreateControls() {

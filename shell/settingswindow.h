@@ -4,6 +4,7 @@
 // to the application and to the preference store, only on "save".
 
 #include "gui/checkbox.h"
+#include "gui/editfield.h"
 #include "gui/listbox.h"
 #include "gui/littlearrows.h"
 #include "gui/popupmenu.h"

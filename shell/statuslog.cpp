@@ -1,6 +1,6 @@
 #include "statuslog.h"
 
-#include "gui/controls.h"
+#include "gui/editfield.h"
 
 namespace pelgrove {
 

@@ -196,8 +196,7 @@ void run(const Stream& s) {
 
     Server server;
     LobbyWindow& w = LobbyWindow::instance();
-    w.serverAddressField->setText("127.0.0.1");
-    w.serverPortField->setText(QString::number(server.port()));
+    w.setServer("127.0.0.1", server.port());
     LobbyWindow::login("bench");
     waitUntil([&] { return server.accepted() && w.socket->IsConnected(); });
     std::string welcome;

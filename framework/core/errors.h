@@ -1,5 +1,7 @@
 #pragma once
 // Exceptions of the framework and the report of an error that no handler caught.
+//
+// Framework's own (PascalCase): NilObjectException. Ours (camelCase): dispatch, reportUnhandled.
 
 #include <functional>
 #include <stdexcept>

@@ -1,6 +1,8 @@
 #pragma once
 // A declared file type: a name, Mac type and creator codes and a list of
 // file-name extensions. On this platform the codes are plain data.
+//
+// Framework's own (PascalCase): FileType, Name, MacType, Extensions; setX sets X. Ours (camelCase): make.
 
 #include <QString>
 #include <memory>

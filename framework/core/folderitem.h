@@ -7,6 +7,8 @@
 // matched without regard to letter case, an exact match first. A name that is
 // empty, ".", ".." or holds "/" names nothing, so lookups never leave the
 // program folder.
+//
+// Framework's own (PascalCase): FolderItem, GetFolderItem, Child, EOF_ (EOF). Ours (camelCase): nativePath, saveTarget.
 
 #include <QByteArray>
 #include <QString>

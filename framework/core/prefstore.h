@@ -3,6 +3,8 @@
 // user's config folder. It keeps the difference between a number and a text.
 // The file is written atomically; a damaged or unreadable file reads as empty
 // and is never overwritten unseen (see synchronize).
+//
+// Framework's own (PascalCase): none. Ours (camelCase): PreferenceStore's textValue, setText, synchronize.
 
 #include <QJsonObject>
 #include <QString>

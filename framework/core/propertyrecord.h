@@ -23,6 +23,8 @@
 // count beyond kMaxRecordTextBytes, a property named twice and a boolean
 // other than 0 or 1. A refused record yields no fields at all, so that
 // nothing of it is ever applied.
+//
+// Framework's own (PascalCase): the property names (Name, Backdrop ...). Ours (camelCase): decodeRecord, encodeRecord.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,5 +1,7 @@
 #pragma once
 // The framework's random numbers. Tests replace the source.
+//
+// Framework's own (PascalCase): Rnd. Ours (camelCase): setRandomSource.
 
 #include <functional>
 

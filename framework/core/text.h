@@ -1,6 +1,8 @@
 #pragma once
 // Text functions of the framework: numbers as decimal text, fields split on a
 // separator (counted from 1), characters by code.
+//
+// Framework's own (PascalCase): Val, Str, Chr, CountFields, NthField. Ours (camelCase): toInteger, sameText.
 
 #include <QString>
 #include <cstdint>

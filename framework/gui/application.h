@@ -1,5 +1,7 @@
 #pragma once
 // The application object, the event loop and quitting.
+//
+// Framework's own (PascalCase): Application, Quit. Ours (camelCase): onOpen, menuBar, runProgram.
 
 #include <QString>
 #include <functional>

@@ -14,6 +14,8 @@
 // player reach the sound server on that thread when they first play, so
 // that a program at rest holds no more of the libraries than their code. When the module or an audio device is missing, every play is
 // silent and nothing fails.
+//
+// Framework's own (PascalCase): none. Ours (camelCase): prepare, afterPending, Player's play and seek.
 
 #include <QString>
 #include <QtGlobal>

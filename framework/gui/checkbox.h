@@ -1,5 +1,7 @@
 #pragma once
 // A check box with its caption beside it.
+//
+// Framework's own (PascalCase): CheckBox, Caption, Value; setX sets X. Ours (camelCase): setTextFont.
 
 #include "controls.h"
 

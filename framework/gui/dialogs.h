@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes, the beep and the open and save dialogs. Each can be
 // replaced (tests).
+//
+// Framework's own (PascalCase): MsgBox, Beep, GetOpenFolderItem, GetSaveFolderItem. Ours (camelCase): whenNoModalOpen.
 
 #include "core/folderitem.h"
 

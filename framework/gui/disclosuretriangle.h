@@ -1,6 +1,8 @@
 #pragma once
 // A disclosure triangle: pointing right while collapsed, down while expanded.
 // A click turns it over and then raises Action, which reads the new Value.
+//
+// Framework's own (PascalCase): DisclosureTriangle, Value, Action; setX sets X. Ours (camelCase): none.
 
 #include "controls.h"
 

@@ -3,6 +3,8 @@
 // Like every control it is placed in content coordinates, and so are the
 // controls inside it, which are the window's own controls made after it. It
 // takes no clicks, so a control made before it that it frames still works.
+//
+// Framework's own (PascalCase): GroupBox, Caption; setX sets X. Ours (camelCase): setTextFont.
 
 #include "controls.h"
 

@@ -30,7 +30,7 @@ void ListBox::AddRow(const QString& text) {
     if (indexedColumn_ == 0) indexAdd(text, serials_.back());
 }
 
-void ListBox::AddRows(const QList<QStringList>& rows) {
+void ListBox::addRows(const QList<QStringList>& rows) {
     QStringList shown;
     shown.reserve(rows.size());
     for (const QStringList& cells : rows) shown << cells.value(0);
@@ -116,7 +116,7 @@ void ListBox::setIndexedColumn(int column) {
     for (int row = 0; row < ListCount(); ++row) indexAdd(Cell(row, indexedColumn_), serials_[static_cast<std::size_t>(row)]);
 }
 
-int ListBox::FindRow(const QString& text) const {
+int ListBox::findRow(const QString& text) const {
     const auto rows = index_.constFind(text);
     return rows == index_.cend() ? -1 : rowOf(rows->front());
 }

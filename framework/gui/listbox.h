@@ -1,5 +1,7 @@
 #pragma once
 // A list of text rows, a framed picture and a horizontal rule.
+//
+// Framework's own (PascalCase): ListBox, AddRow, Cell, ListIndex; setX sets X. Ours (camelCase): addRows, findRow.
 
 #include "controls.h"
 
@@ -17,7 +19,7 @@ namespace fw {
 //
 // Made for lists of tens of thousands of rows: adding a row, removing any
 // row and reading or writing a cell cost about the same on a long list as on
-// a short one, and so does FindRow, the first row whose cell in the indexed
+// a short one, and so does findRow, the first row whose cell in the indexed
 // column holds a text. Changes made while the event loop is busy are drawn
 // together when it next gets control.
 class ListBox : public RectControl {
@@ -26,7 +28,7 @@ public:
     void AddRow(const QString& text);
     // Appends one row per entry, its cells from column 0 on: what AddRow and
     // setCell would do, faster for many rows.
-    void AddRows(const QList<QStringList>& rows);
+    void addRows(const QList<QStringList>& rows);
     // Removes row `index` (from 0); nothing when there is no such row. When
     // it was the selected row, no row is selected afterwards.
     void RemoveRow(int index);
@@ -40,7 +42,7 @@ public:
     void setIndexedColumn(int column);
     // The first row (from 0) whose cell in the indexed column equals `text`,
     // character for character; -1 when none does or no column is indexed.
-    int FindRow(const QString& text) const;
+    int findRow(const QString& text) const;
     // The selected row (from 0), -1 when none is selected.
     int ListIndex() const;
     // Selects row `index`; -1 (or no such row) selects none and leaves no

@@ -3,6 +3,8 @@
 // arrow down, drawn with the platform's button and arrow shapes. A click on
 // the upper half raises Up, on the lower half Down. A disabled control is
 // drawn greyed and raises nothing.
+//
+// Framework's own (PascalCase): LittleArrows, Up, Down. Ours (camelCase): none.
 
 #include "controls.h"
 

@@ -3,6 +3,8 @@
 // auto-enable flag. A window shows a menu bar as a QMenuBar; the quit item
 // quits, an item with a text command does it on the focused text field
 // while it can, and any other item (no handler) is disabled.
+//
+// Framework's own (PascalCase): MenuItem, Text, Append; setX sets X. Ours (camelCase): makeMenuBar, fileMenu.
 
 #include "textcommands.h"
 

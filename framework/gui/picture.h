@@ -1,6 +1,8 @@
 #pragma once
 // Pictures, the sound and the movie, and the application's resources that
 // yield them by kind and numeric id.
+//
+// Framework's own (PascalCase): Picture, Transparent, GetPicture; setX sets X. Ours (camelCase): image, drawn.
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,8 @@
 #pragma once
 // A pop-up menu: a button that shows the chosen row of its list and offers
 // the others when clicked.
+//
+// Framework's own (PascalCase): PopupMenu, AddRow, ListIndex, Change; setX sets X. Ours (camelCase): setTextFont.
 
 #include "controls.h"
 

@@ -4,6 +4,8 @@
 // its Open event), the default window, then the event loop. Shutdown: the
 // cached pictures and sounds, every window, the file types, the application
 // object and last the menu bar. Nothing is saved at exit.
+//
+// Framework's own (PascalCase): none. Ours (camelCase): initFileTypes, newAppInstance, programMain.
 
 #include <QString>
 #include <functional>

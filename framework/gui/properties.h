@@ -1,5 +1,7 @@
 #pragma once
 // Applying a property record (core/propertyrecord.h) to a control.
+//
+// Framework's own (PascalCase): none. Ours (camelCase): applyProperties.
 
 #include "core/propertyrecord.h"
 

@@ -2,6 +2,8 @@
 // A radio button with its caption beside it. The radio buttons that lie
 // directly on one content area form one group: choosing one, by a click or
 // by the program, clears the others.
+//
+// Framework's own (PascalCase): RadioButton, Caption, Value; setX sets X. Ours (camelCase): setTextFont.
 
 #include "controls.h"
 

@@ -2,6 +2,8 @@
 // The game's sound and its looping music. Without an audio device both stay
 // silent; playing never fails the program, nor holds its event loop: the
 // audio layer (gui/audio.h) does the work on a thread of its own.
+//
+// Framework's own (PascalCase): Sound, Movie, Play. Ours (camelCase): setAudioEnabled, timesPlayed.
 
 #include <QString>
 #include <memory>

@@ -9,6 +9,8 @@
 //   bar is made; a wide window never shows them;
 // - the frame picture of a group box is read as the PNG it is and put into
 //   the pixmap cache where the style looks for it.
+//
+// Framework's own (PascalCase): none. Ours (camelCase): newProgramStyle.
 
 class QStyle;
 

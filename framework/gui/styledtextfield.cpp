@@ -48,7 +48,7 @@ QString StyledTextField::Text() const {
 }
 
 void StyledTextField::setSelStart(int position) {
-    selStart_ = std::clamp(position, 0, TextLength());
+    selStart_ = std::clamp(position, 0, textLength());
 }
 
 void StyledTextField::setSelTextColor(const QColor& color) { color_ = color; }
@@ -57,7 +57,7 @@ void StyledTextField::setSelBold(bool bold) { bold_ = bold; }
 
 void StyledTextField::setSelText(const QString& text) {
     const QString t = withNewlines(text);
-    if (selStart_ < TextLength()) {
+    if (selStart_ < textLength()) {
         // Inside the text: in place, now.
         show(-1);
         // Lines dropped at the top (the line limit) move the insertion point up.
@@ -76,7 +76,7 @@ void StyledTextField::setSelText(const QString& text) {
         waiting_.pop_front();
     }
     count(t);
-    selStart_ = TextLength();
+    selStart_ = textLength();
     if (!showTimer_.isActive()) showTimer_.start();
 }
 
@@ -149,7 +149,7 @@ void StyledTextField::setMaximumLines(int lines) {
     maxLines_ = std::max(lines, 0);
     edit_->setMaximumBlockCount(maxLines_);
     recount();
-    selStart_ = std::min(selStart_, TextLength());
+    selStart_ = std::min(selStart_, textLength());
 }
 
 void StyledTextField::setTextFont(int size) { edit_->setFont(systemFont(size)); }

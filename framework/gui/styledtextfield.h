@@ -11,8 +11,10 @@
 // Such insertions wait, in order, and reach the shown text when the event
 // loop next gets control, in pieces of a few milliseconds, so that a burst
 // is laid out and drawn together; lines that the limit would drop before
-// they are shown are never laid out. Everything read back (Text, TextLength,
+// they are shown are never laid out. Everything read back (Text, textLength,
 // SelStart) already counts every insertion, as does an insertion elsewhere.
+//
+// Framework's own (PascalCase): SelStart, SelTextColor, SelBold, SelText; setX sets X. Ours (camelCase): textLength.
 
 #include "controls.h"
 
@@ -30,9 +32,9 @@ public:
     // The whole text, lines joined by Chr(13).
     QString Text() const;
     // The length of Text, without building it.
-    int TextLength() const { return static_cast<int>(textLength_); }
+    int textLength() const { return static_cast<int>(textLength_); }
 
-    // The insertion point, from 0 to TextLength; nothing is selected.
+    // The insertion point, from 0 to textLength; nothing is selected.
     int SelStart() const { return selStart_; }
     void setSelStart(int position);
     // The style of what is inserted next; it stays until it is set again.

@@ -1,6 +1,6 @@
 #include "textcommands.h"
 
-#include "controls.h"
+#include "editfield.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,6 +6,8 @@
 // command is enabled exactly while that field can do it; for Paste, while
 // the clipboard held a text when an Edit menu last opened (or has changed
 // since).
+//
+// Framework's own (PascalCase): none. Ours (camelCase): doTextCommand, bindTextCommand.
 
 class QAction;
 

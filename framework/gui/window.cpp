@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QPalette>
 #include <QScreen>
@@ -131,6 +132,16 @@ void Window::applySize() {
     } else {
         setFixedSize(s.width, s.height + top);
     }
+}
+
+// The content keeps its laid-out size; a window with a colour shows it also
+// in the area that enlarging the window uncovers beyond the content (below
+// the menu bar's row, which keeps the menu bar's look). Painted here, not set
+// as the window's palette, which would pass to the menu bar.
+void Window::paintEvent(QPaintEvent*) {
+    if (!settings_.hasBackColor) return;
+    const int top = content_->y();
+    QPainter(this).fillRect(0, top, width(), height() - top, settings_.backColor);
 }
 
 void Window::setWidth(int width) {

@@ -4,6 +4,8 @@
 // AddMenuHandlers and then the Open event; a window whose settings say visible
 // is shown when it is created. A closed window is gone: its timers and
 // sockets stop with it and no callback reaches it afterwards.
+//
+// Framework's own (PascalCase): Window, Width, Title, Show, CancelClose; setX sets X. Ours (camelCase): content, bind.
 
 #include "controls.h"
 
@@ -22,13 +24,15 @@ namespace fw {
 
 class MenuBar;
 
+// A window's settings. A window's Layout names only those that differ from
+// these defaults: applySettings({.width = 559, .height = 364, .frame = 8}).
 struct WindowSettings {
     int width = 300, height = 300;
     int minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
     int frame = 0;       // 0 document window, 3 floating palette, 8 sheet
     int placement = 0;   // 0 default, 2 centred on the main screen
-    QString title;
-    bool hasBackColor = false;
+    QString title = QString();  // initialised, so that a designated initializer may leave it out unwarned
+    bool hasBackColor = false;  // the content shows backColor, also beyond it when the window is enlarged
     QColor backColor = Qt::white;
     bool visible = true;
     bool closeButton = true;
@@ -117,6 +121,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void addControl(QObject* control, const QString& name, int index);

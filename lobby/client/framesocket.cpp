@@ -26,10 +26,6 @@ constexpr qint64 kSliceNs = std::chrono::nanoseconds(protocol::kClientSliceTime)
 }  // namespace
 
 FrameSocket::FrameSocket(QObject* owner) : fw::TCPSocket(owner) {
-    Connected = [this] {
-        const auto handler = connected;  // a copy: the handler may replace itself
-        if (handler) handler();
-    };
     DataAvailable = [this] { onDataAvailable(); };
     setReadBufferSize(static_cast<qsizetype>(protocol::kClientReadAheadBytes));
     nextSlice_.setSingleShot(true);

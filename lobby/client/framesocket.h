@@ -4,7 +4,7 @@
 // is cut into frames, and commandReceived runs once per whole frame, in
 // arrival order, however the frames were split or joined on the way.
 //
-//   idle --Connect--> connecting --up--> connected (connected raised)
+//   idle --Connect--> connecting --up--> connected (Connected raised)
 //   connected --frames--> commandReceived per frame
 //   connected --a frame the reader refuses--> idle, Error with SocketError::Protocol
 //   connected --peer closes / link lost--> idle, Error with SocketError::Lost
@@ -23,9 +23,9 @@
 // reported, and the frames after it still arrive. A handler may call
 // sendCommand, Close or Connect on this socket, or destroy it (with its owner
 // window): no later frame of the old connection reaches a handler, and
-// nothing here touches the socket after it is gone. The Error event is the
-// one of fw::TCPSocket, set by the owner; it comes after every frame that
-// arrived before the failure.
+// nothing here touches the socket after it is gone. The Connected and Error
+// events are those of fw::TCPSocket, set by the owner; Error comes after
+// every frame that arrived before the failure.
 //
 // Whatever the server sends, the event loop stays free: frames are handled
 // in slices of kClientSliceTime, and after each slice the event loop runs
@@ -56,14 +56,11 @@ public:
     // Also drops a partly read frame.
     void Close() override;
 
-    // Raised each time a connection is made.
-    std::function<void()> connected;
     // Raised once per whole frame, with its command and data.
     std::function<void(const QString& command, const QString& data)> commandReceived;
 
 private:
-    // The socket's own events, which this class handles.
-    using fw::TCPSocket::Connected;
+    // The socket's own event, which this class handles.
     using fw::TCPSocket::DataAvailable;
 
     void onDataAvailable();

@@ -5,7 +5,7 @@
 #include "board/windowlinks.h"
 #include "board_fixture.h"
 #include "boardtext.h"
-#include "gui/controls.h"
+#include "gui/editfield.h"
 #include "shell/statuslog.h"
 
 #include <QHostAddress>

@@ -1,7 +1,9 @@
 // One machine of a two-machine game, for the end-to-end tests: Pelgrove's
 // own start-up (the board window as the default window, the multiplayer
 // dialog as the status log's view), steered by lines on stdin and telling
-// what happened on stdout. Audio is off; the program folder is argv[1].
+// what happened on stdout. Audio is off; the program folder is argv[1], and
+// argv[2] seeds the random source, so that a run draws the same teleports
+// every time.
 //
 // Commands, one a line:
 //   periods <countdown> <reset>   the two timers' periods in ms
@@ -24,6 +26,7 @@
 #include "board/boardwindow.h"
 #include "boardtext.h"
 #include "core/folderitem.h"
+#include "core/random.h"
 #include "gui/application.h"
 #include "gui/controls.h"
 #include "gui/sound.h"
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -157,11 +161,15 @@ void drive() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM-FOLDER\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM-FOLDER SEED\n", argv[0]);
         return 2;
     }
     fw::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    // Uniform in [0, 1) from the top 53 bits of each draw, as the built-in source.
+    fw::setRandomSource([engine = std::mt19937_64(std::stoull(argv[2]))]() mutable {
+        return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+    });
     fw::Sound::setAudioEnabled(false);
     MultiplayerDialog::registerLinks();
     program().setDefaultView(drive);

@@ -4,6 +4,8 @@
 // after every key the other machine's board is the same (the creatures'
 // facings aside: a blocked move turns the creature on the other board only).
 // End game on one machine ends the game on the other with "Disconnected.".
+// Each machine's random source is seeded, so that every run draws the same
+// teleports.
 #include "board/level/geometry.h"
 #include "level_files.h"
 #include "../board/walk.h"
@@ -26,6 +28,8 @@ namespace {
 using pelgrove::board::Facing;
 
 constexpr int kWait = 10000;  // ms: the longest wait on one report
+// The machines' random seeds.
+constexpr unsigned long long kHostSeed = 1, kJoinerSeed = 2;
 
 // One report line of a machine: its event and its fields.
 struct Report {
@@ -74,7 +78,8 @@ Report parse(const std::string& line) {
 // A Pelgrove process steered through its stdin (tests/e2e/peer.cpp).
 class Machine {
 public:
-    Machine(const QString& name, const QString& programFolder, const QString& home) : name_(name) {
+    Machine(const QString& name, const QString& programFolder, const QString& home, unsigned long long seed)
+        : name_(name) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", home + "/" + name + "/config");
@@ -84,7 +89,7 @@ public:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(PELGROVE_PEER, {programFolder});
+        process_.start(PELGROVE_PEER, {programFolder, QString::number(seed)});
         EXPECT_TRUE(process_.waitForStarted(kWait)) << name.toStdString();
         waitFor("ready");
         command("periods 75 50");  // a twentieth of the real ones, in their order
@@ -139,8 +144,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     void start(const QString& programFolder) {
-        host = std::make_unique<Machine>("host", programFolder, home.path());
-        joiner = std::make_unique<Machine>("joiner", programFolder, home.path());
+        host = std::make_unique<Machine>("host", programFolder, home.path(), kHostSeed);
+        joiner = std::make_unique<Machine>("joiner", programFolder, home.path(), kJoinerSeed);
         const Report listening = host->command("create");
         EXPECT_EQ(listening["status"], "Waiting for player...|");
         EXPECT_EQ(joiner->command("join " + listening["port"])["status"], "Looking for a server.|");
@@ -225,11 +230,10 @@ TEST_F(TwoMachines, PlayALevelSeriesToATieWithDotsAndWinsOnEachSide) {
     const Report black = press(*host, Facing::Left);
     EXPECT_EQ(black["board"][38], '.');
     EXPECT_NE(black.number("green"), 39);
-    // Where the teleport threw green is chance: when it is in red's way down
-    // (column 1, from 24 to the white dot), it steps aside first.
+    // The seed throws green out of red's way down (column 1, from 24 to the
+    // white dot); another seed might not.
     const auto inRedsWay = [](int cell) { return cell > 24 && cell < 231 && (cell - 24) % 23 == 0; };
-    for (int k = 0; k < 20 && inRedsWay(host->last().number("green")); ++k) press(*host, Facing::Right);
-    ASSERT_FALSE(inRedsWay(host->last().number("green")));
+    ASSERT_FALSE(inRedsWay(black.number("green"))) << "green landed on " << black.number("green");
     // Red walks down onto the white dot on 231: green is thrown, on both boards.
     for (int k = 0; k < 8; ++k) press(*joiner, Facing::Down);
     const int greenBefore = joiner->last().number("green");

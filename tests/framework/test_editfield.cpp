@@ -3,7 +3,7 @@
 // limit), never cut; and the Edit menu of one window acting on the focused
 // field of another.
 #include "core/text.h"
-#include "gui/controls.h"
+#include "gui/editfield.h"
 #include "gui/dialogs.h"
 #include "gui/menu.h"
 #include "gui/window.h"

@@ -4,6 +4,7 @@
 // arrows and tabs along the bottom edge.
 #include "gui/checkbox.h"
 #include "gui/controls.h"
+#include "gui/editfield.h"
 #include "gui/groupbox.h"
 #include "gui/littlearrows.h"
 #include "gui/popupmenu.h"

@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/disclosuretriangle.h"
 #include "gui/listbox.h"
+#include "gui/editfield.h"
 #include "gui/window.h"
 
 #include <QCoreApplication>
@@ -198,7 +199,7 @@ TEST_F(ListControlsTest, AWindowClosedWhileAMessageBoxIsOpenIsDeletedOnlyAfterTh
 
 namespace {
 
-// FindRow against a walk of the rows, over a seeded random run of every
+// findRow against a walk of the rows, over a seeded random run of every
 // operation that changes rows: additions one by one and in bulk, rewritten
 // cells (also of the indexed column, also to a text other rows hold),
 // removals anywhere (the selected row among them) and clearing.
@@ -229,7 +230,7 @@ TEST_F(ListControlsTest, FindRowAgreesWithAWalkOfTheRowsWhateverChanges) {
             case 3: {
                 QList<QStringList> rows;
                 for (int i = pick(5); i > 0; --i) rows.append({key(), key()});
-                list.AddRows(rows);
+                list.addRows(rows);
                 break;
             }
             case 4:
@@ -247,12 +248,12 @@ TEST_F(ListControlsTest, FindRowAgreesWithAWalkOfTheRowsWhateverChanges) {
             }
             for (int k = 0; k < 40; k += 7) {
                 const QString text = "k" + QString::number(k);
-                ASSERT_EQ(list.FindRow(text), walk(text)) << "step " << step << ", " << text.toStdString();
+                ASSERT_EQ(list.findRow(text), walk(text)) << "step " << step << ", " << text.toStdString();
             }
         }
-        EXPECT_EQ(list.FindRow("never there"), -1);
+        EXPECT_EQ(list.findRow("never there"), -1);
         list.setIndexedColumn(-1);
-        EXPECT_EQ(list.FindRow("k7"), -1) << "no column indexed";
+        EXPECT_EQ(list.findRow("k7"), -1) << "no column indexed";
         p.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -261,7 +262,7 @@ TEST_F(ListControlsTest, FindRowAgreesWithAWalkOfTheRowsWhateverChanges) {
 TEST_F(ListControlsTest, RowsAddedInBulkAreRowsLikeAnyOther) {
     Panel& p = panel();
     p.list->AddRow("a");
-    p.list->AddRows({{"b", "2", "x"}, {"c"}, {}});
+    p.list->addRows({{"b", "2", "x"}, {"c"}, {}});
     EXPECT_EQ(p.list->ListCount(), 4);
     EXPECT_EQ(p.list->List(1), "b");
     EXPECT_EQ(p.list->Cell(1, 1), "2");

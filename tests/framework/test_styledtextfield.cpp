@@ -35,9 +35,9 @@ protected:
     // (its length is the field's), at most 10 s.
     static bool waitUntilShown(fw::StyledTextField& f) {
         QDeadlineTimer deadline(10000);
-        while (documentOf(f)->characterCount() - 1 != f.TextLength() && !deadline.hasExpired())
+        while (documentOf(f)->characterCount() - 1 != f.textLength() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return documentOf(f)->characterCount() - 1 == f.TextLength();
+        return documentOf(f)->characterCount() - 1 == f.textLength();
     }
     static QTextDocument* documentOf(fw::StyledTextField& f) { return f.findChild<QPlainTextEdit*>()->document(); }
     // Each run of one style as "text|r,g,b|bold".
@@ -69,7 +69,7 @@ TEST_F(StyledTextFieldTest, InsertsInTheStyleSetLastAtTheInsertionPoint) {
     f.setSelBold(false);
     f.setSelText("blue ");
     EXPECT_EQ(f.Text(), "red blue bold red");
-    EXPECT_EQ(f.TextLength(), 17);
+    EXPECT_EQ(f.textLength(), 17);
     EXPECT_EQ(runs(f), (QStringList{"red |255,0,0|plain", "blue |0,0,255|plain", "bold red|255,0,0|bold"}));
     f.setSelStart(500);
     EXPECT_EQ(f.SelStart(), 17) << "at most the end";
@@ -81,7 +81,7 @@ TEST_F(StyledTextFieldTest, TakesTextAsPlainTextWithItsLineBreaks) {
     f.setSelText(QString(QChar(13)) + "cr" + QChar(10) + "lf" + QChar(13) + QChar(10) + "crlf");
     EXPECT_EQ(f.Text(), QString("<b>not bold</b>&amp;") + QChar(13) + "cr" + QChar(13) + "lf" + QChar(13) + "crlf");
     EXPECT_EQ(documentOf(f)->blockCount(), 4);
-    EXPECT_EQ(f.TextLength(), f.Text().size());
+    EXPECT_EQ(f.textLength(), f.Text().size());
     EXPECT_EQ(runs(f).front(), "<b>not bold</b>&amp;|0,0,0|plain");
 }
 
@@ -89,11 +89,11 @@ TEST_F(StyledTextFieldTest, KeepsItsLatestLinesAndTheInsertionPointWithThem) {
     fw::StyledTextField& f = field();
     f.setMaximumLines(3);
     for (const char* line : {"one", "two", "three", "four"}) {
-        f.setSelStart(f.TextLength());
+        f.setSelStart(f.textLength());
         f.setSelText(QString(QChar(13)) + line);
     }
     EXPECT_EQ(f.Text(), QString("two") + QChar(13) + "three" + QChar(13) + "four") << "three lines";
-    EXPECT_EQ(f.SelStart(), f.TextLength()) << "still at the end after the top lines went";
+    EXPECT_EQ(f.SelStart(), f.textLength()) << "still at the end after the top lines went";
 }
 
 TEST_F(StyledTextFieldTest, TheViewFollowsTheEndUnlessTheReaderScrolledUp) {
@@ -148,12 +148,12 @@ TEST_F(StyledTextFieldTest, BurstsAroundTheLineLimitReadBackExactly) {
             const Insertion& in = sequence[i];
             f.setSelTextColor(in.color);
             f.setSelBold(in.bold);
-            f.setSelStart(f.TextLength());
+            f.setSelStart(f.textLength());
             f.setSelText(in.text);
             all += QString(in.text).replace(cr + lf, cr).replace(lf, cr);
             const QString expected = all.split(cr).mid(std::max<qsizetype>(0, all.count(cr) + 1 - kLimit)).join(cr);
-            ASSERT_EQ(f.TextLength(), expected.size()) << "after insertion " << i;
-            ASSERT_EQ(f.SelStart(), f.TextLength());
+            ASSERT_EQ(f.textLength(), expected.size()) << "after insertion " << i;
+            ASSERT_EQ(f.SelStart(), f.textLength());
             if ((i + 1) % burst == 0 || i + 1 == sequence.size()) {
                 if (i % 2) {
                     ASSERT_TRUE(waitUntilShown(f));  // shown by the event loop, or else by reading
@@ -173,7 +173,7 @@ TEST_F(StyledTextFieldTest, BurstsAroundTheLineLimitReadBackExactly) {
         f.setSelStart(0);
         f.setSelText("start ");
         EXPECT_TRUE(f.Text().startsWith("start ")) << f.Text().left(30).toStdString();
-        EXPECT_EQ(f.TextLength(), f.Text().size());
+        EXPECT_EQ(f.textLength(), f.Text().size());
         EXPECT_EQ(f.SelStart(), 6);
         fw::releaseAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

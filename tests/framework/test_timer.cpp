@@ -1,3 +1,6 @@
+// The framework's Timer on the wall clock and on a test clock: the modes,
+// stopping, restarting, the Action, errors in it and the end with its owner;
+// and the order in which a test clock gives ticks.
 #include "core/errors.h"
 #include "core/timer.h"
 
@@ -7,28 +10,54 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+using fw::TestClock;
 using fw::Timer;
 
 namespace {
 
-constexpr int kPeriod = 5;                // ms; short, so that the tests run fast
-constexpr int kQuiet = 20 * kPeriod;      // a window in which a wrong tick would come
-constexpr int kPatience = 10000;          // how long a wait for an expected tick may take
+constexpr int kPeriod = 5;            // ms; short, so that the tests run fast
+constexpr int kQuiet = 20 * kPeriod;  // a time in which a wrong tick would come
+constexpr int kPatience = 10000;      // how long a wait for an expected tick may take
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPatience); }
 
-// Runs the event loop for `ms`, so that ticks that must not come have their chance.
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+// The time for ticks on one of the two clocks: on a test clock, time moves
+// on only here; on the wall clock, the event loop runs meanwhile.
+class Time {
+public:
+    explicit Time(bool testClock) {
+        if (testClock) clock_.emplace();
+    }
+    bool testClock() const { return clock_.has_value(); }
+    // Until `done` holds (at most kPatience ms).
+    bool until(const std::function<bool()>& done) {
+        if (!clock_) return waitFor(done);
+        for (int ms = 0; ms < kPatience && !done(); ++ms) clock_->advance(1);
+        return done();
+    }
+    // The time in which a wrong tick would come: on the wall clock until a
+    // timer started now with that period ticks (a wrong tick due before it
+    // comes first).
+    void quiet() {
+        if (clock_) {
+            clock_->advance(kQuiet);
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(kQuiet, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
-class TimerTest : public ::testing::Test {
+private:
+    std::optional<TestClock> clock_;
+};
+
+class TimerTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         fw::setUnhandledErrorReport([this](const std::string& message) { reports.push_back(message); });
@@ -36,9 +65,16 @@ protected:
     void TearDown() override { fw::setUnhandledErrorReport({}); }
 
     std::vector<std::string> reports;
+    Time time{GetParam()};
 };
 
-TEST_F(TimerTest, ModesGiveTheirNumberOfTicks) {
+// Cases that hold on either clock run on both.
+INSTANTIATE_TEST_SUITE_P(Clocks, TimerTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnATestClock" : "OnTheWallClock";
+                         });
+
+TEST_P(TimerTest, ModesGiveTheirNumberOfTicks) {
     struct Case {
         const char* name;
         int mode;
@@ -66,8 +102,8 @@ TEST_F(TimerTest, ModesGiveTheirNumberOfTicks) {
         };
         timer.setMode(c.mode);
         if (c.offAtOnce) timer.setMode(Timer::ModeOff);
-        ASSERT_TRUE(waitFor([&] { return ticks >= c.ticks; }));
-        runFor(kQuiet);
+        ASSERT_TRUE(time.until([&] { return ticks >= c.ticks; }));
+        time.quiet();
         EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(timer.Mode(), Timer::ModeOff);
         // A single timer is already off when its Action runs; a multiple one is not.
@@ -75,7 +111,7 @@ TEST_F(TimerTest, ModesGiveTheirNumberOfTicks) {
     }
 }
 
-TEST_F(TimerTest, OffStopsAtOnceEvenWhenTheTickIsDueNow) {
+TEST_P(TimerTest, OffStopsAtOnceEvenWhenTheTickIsDueNow) {
     // Two timers due at the same moment; the first tick of `stopper` turns
     // `other` off, and `other` must not tick after that.
     Timer other, stopper;
@@ -90,54 +126,12 @@ TEST_F(TimerTest, OffStopsAtOnceEvenWhenTheTickIsDueNow) {
     };
     other.setMode(Timer::ModeMultiple);
     stopper.setMode(Timer::ModeMultiple);
-    ASSERT_TRUE(waitFor([&] { return order.find('S') != std::string::npos; }));
-    runFor(kQuiet);
+    ASSERT_TRUE(time.until([&] { return order.find('S') != std::string::npos; }));
+    time.quiet();
     EXPECT_EQ(order.find('o', order.find('S')), std::string::npos) << order;
 }
 
-TEST_F(TimerTest, SettingTheModeAgainRestartsThePeriod) {
-    // `timer` is set to 1 again every 50 ms for 500 ms; with a period of 400 ms
-    // it ticks only once the restarts end.
-    Timer timer, restarter;
-    timer.setPeriod(400);
-    restarter.setPeriod(50);
-    int ticks = 0, restarts = 0, ticksWhileRestarting = 0;
-    timer.Action = [&] { ++ticks; };
-    restarter.Action = [&] {
-        ticksWhileRestarting = ticks;
-        if (++restarts == 10) restarter.setMode(Timer::ModeOff);
-        else timer.setMode(Timer::ModeSingle);
-    };
-    timer.setMode(Timer::ModeSingle);
-    restarter.setMode(Timer::ModeMultiple);
-    ASSERT_TRUE(waitFor([&] { return ticks == 1; }));
-    EXPECT_EQ(restarts, 10);
-    EXPECT_EQ(ticksWhileRestarting, 0);
-}
-
-TEST_F(TimerTest, SettingARunningRepeatingTimerToTwoAgainKeepsItsPeriod) {
-    // `timer` (400 ms, mode 2) is set to 2 again every 50 ms until it ticks:
-    // were its period restarted, it would never tick.
-    Timer timer, restarter;
-    timer.setPeriod(400);
-    restarter.setPeriod(50);
-    int ticks = 0, restarts = 0, restartsBeforeTick = 0;
-    timer.Action = [&] {
-        if (++ticks == 1) restartsBeforeTick = restarts;
-        timer.setMode(Timer::ModeOff);
-    };
-    restarter.Action = [&] {
-        timer.setMode(Timer::ModeMultiple);
-        ++restarts;
-    };
-    timer.setMode(Timer::ModeMultiple);
-    restarter.setMode(Timer::ModeMultiple);
-    ASSERT_TRUE(waitFor([&] { return ticks == 1; }));
-    restarter.setMode(Timer::ModeOff);
-    EXPECT_GE(restartsBeforeTick, 1);
-}
-
-TEST_F(TimerTest, ActionMayStartASingleTimerAgain) {
+TEST_P(TimerTest, ActionMayStartASingleTimerAgain) {
     Timer timer;
     timer.setPeriod(kPeriod);
     int ticks = 0;
@@ -145,13 +139,13 @@ TEST_F(TimerTest, ActionMayStartASingleTimerAgain) {
         if (++ticks < 3) timer.setMode(Timer::ModeSingle);
     };
     timer.setMode(Timer::ModeSingle);
-    ASSERT_TRUE(waitFor([&] { return ticks >= 3; }));
-    runFor(kQuiet);
+    ASSERT_TRUE(time.until([&] { return ticks >= 3; }));
+    time.quiet();
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(timer.Mode(), Timer::ModeOff);
 }
 
-TEST_F(TimerTest, ExceptionInActionGoesToTheReportAndTheTimerGoesOn) {
+TEST_P(TimerTest, ExceptionInActionGoesToTheReportAndTheTimerGoesOn) {
     Timer timer;
     timer.setPeriod(kPeriod);
     int ticks = 0;
@@ -160,7 +154,7 @@ TEST_F(TimerTest, ExceptionInActionGoesToTheReportAndTheTimerGoesOn) {
         throw std::runtime_error("tick " + std::to_string(ticks) + " failed");
     };
     timer.setMode(Timer::ModeMultiple);
-    ASSERT_TRUE(waitFor([&] { return reports.size() >= 2; }));
+    ASSERT_TRUE(time.until([&] { return reports.size() >= 2; }));
     timer.setMode(Timer::ModeOff);
     EXPECT_EQ(reports[0], "tick 1 failed");
     EXPECT_EQ(reports[1], "tick 2 failed");
@@ -171,7 +165,7 @@ struct Owner : QObject {
     int ticks = 0;
 };
 
-TEST_F(TimerTest, TimerDiesWithItsOwner) {
+TEST_P(TimerTest, TimerDiesWithItsOwner) {
     struct Case {
         const char* name;
         bool closedFromAction;  // the owner goes (deleteLater) from inside a tick
@@ -194,13 +188,96 @@ TEST_F(TimerTest, TimerDiesWithItsOwner) {
         QObject::connect(owner, &QObject::destroyed, [ownerGone] { *ownerGone = true; });
         timer->setMode(Timer::ModeMultiple);
         if (!c.closedFromAction) delete owner;
-        ASSERT_TRUE(waitFor([&] { return alive.isNull(); }));
+        // The deferred delete needs the event loop, also on a test clock.
+        ASSERT_TRUE(time.until([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return alive.isNull();
+        }));
         EXPECT_TRUE(timer.isNull());
         const int ticksBeforeTheEnd = ticks;
-        runFor(kQuiet);
+        time.quiet();
         EXPECT_EQ(ticks, ticksBeforeTheEnd);
         EXPECT_EQ(ticks > 0, c.closedFromAction);
     }
+}
+
+// ---- On a test clock, to the millisecond.
+
+class TestClockTest : public ::testing::Test {
+protected:
+    // A timer that notes "<name>@<time>" at each tick.
+    std::unique_ptr<Timer> noting(const std::string& name, int period, int mode) {
+        auto timer = std::make_unique<Timer>();
+        timer->setPeriod(period);
+        timer->Action = [this, name] { ticks.push_back(name + "@" + std::to_string(clock.now())); };
+        timer->setMode(mode);
+        return timer;
+    }
+
+    TestClock clock;
+    std::vector<std::string> ticks;
+};
+
+TEST_F(TestClockTest, TicksComeInTheOrderTheyFallDue) {
+    // b and a are due together at 60: a was started again (at its tick at
+    // 30) before b (at its tick at 40).
+    const auto a = noting("a", 30, Timer::ModeMultiple);
+    const auto b = noting("b", 20, Timer::ModeMultiple);
+    const auto once = noting("once", 45, Timer::ModeSingle);
+    clock.advance(59);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"b@20", "a@30", "b@40", "once@45"}));
+    clock.advance(1);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"b@20", "a@30", "b@40", "once@45", "a@60", "b@60"}));
+    EXPECT_EQ(once->Mode(), Timer::ModeOff);
+}
+
+TEST_F(TestClockTest, SettingTheModeAgainRestartsThePeriod) {
+    const auto timer = noting("t", 400, Timer::ModeSingle);
+    for (int k = 0; k < 10; ++k) {
+        clock.advance(350);
+        timer->setMode(Timer::ModeSingle);
+    }
+    clock.advance(399);
+    EXPECT_TRUE(ticks.empty()) << "restarted before each tick";
+    clock.advance(1);
+    EXPECT_EQ(ticks, std::vector<std::string>{"t@3900"}) << "a whole period after the last start";
+}
+
+TEST_F(TestClockTest, SettingARunningRepeatingTimerToTwoAgainKeepsItsPeriod) {
+    const auto timer = noting("t", 400, Timer::ModeMultiple);
+    for (int k = 0; k < 7; ++k) {
+        clock.advance(50);
+        timer->setMode(Timer::ModeMultiple);
+    }
+    clock.advance(450);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"t@400", "t@800"}));
+    timer->setMode(Timer::ModeOff);
+    timer->setMode(Timer::ModeMultiple);  // stopped first: a fresh period
+    clock.advance(400);
+    EXPECT_EQ(ticks.back(), "t@1200");
+}
+
+TEST(TestClockLifetime, ATimerRunsOnTheClockItWasStartedOn) {
+    Timer timer;
+    timer.setPeriod(kPeriod);
+    int ticks = 0;
+    timer.Action = [&] { ++ticks; };
+    {
+        TestClock clock;
+        EXPECT_EQ(TestClock::current(), &clock);
+        timer.setMode(Timer::ModeMultiple);
+        clock.advance(5 * kPeriod / 2);
+        EXPECT_EQ(ticks, 2);
+    }
+    EXPECT_EQ(TestClock::current(), nullptr);
+    EXPECT_EQ(timer.Mode(), Timer::ModeOff) << "its clock is gone";
+    timer.setMode(Timer::ModeMultiple);
+    {
+        TestClock clock;
+        EXPECT_TRUE(waitFor([&] { return ticks > 2; })) << "started before the clock, it runs on the wall clock";
+    }
+    EXPECT_EQ(timer.Mode(), Timer::ModeMultiple) << "and outlives the clock";
+    timer.setMode(Timer::ModeOff);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Windows: the single-instance accessor, creation order, closing, events
-// that never reach a closed window, keys, and the drawing order of controls.
+// that never reach a closed window, keys, the drawing order of controls, and
+// the colour of a window enlarged beyond its content.
 #include "core/errors.h"
 #include "core/timer.h"
 #include "gui/application.h"
 #include "gui/controls.h"
+#include "gui/menu.h"
 #include "gui/window.h"
 
 #include <QApplication>
@@ -63,6 +65,27 @@ protected:
 };
 int Probe::opened = 0;
 
+// A resizable 120 × 80 window with the settings and the menu bar that a
+// test gives it; two classes, so that both can be open at once.
+struct Look {
+    bool coloured = false;
+    bool menuBar = false;
+};
+template <int N>
+class Painted : public fw::Window {
+public:
+    static inline Look look;
+
+protected:
+    void Layout() override {
+        if (look.menuBar) {
+            static const std::unique_ptr<fw::MenuBar> bar = fw::makeMenuBar({fw::fileMenu()});
+            setMenuBar(bar.get());
+        }
+        applySettings({.width = 120, .height = 80, .hasBackColor = look.coloured, .backColor = QColor(10, 120, 200)});
+    }
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,14 +125,17 @@ TEST_F(WindowTest, CloseEndsTheInstanceAndTheNextUseMakesAFreshOne) {
 }
 
 TEST_F(WindowTest, NoCallbackReachesAClosedWindow) {
+    fw::TestClock clock;
     Probe& w = fw::implicitInstance<Probe>();
     w.tick->setMode(fw::Timer::ModeMultiple);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ticks > 0; }, 2000));
+    clock.advance(w.tick->Period());
+    ASSERT_EQ(w.ticks, 1);
     QPointer<Probe> guard(&w);
     auto action = w.tick->Action;
     w.Close();
     const int ticksAtClose = w.ticks;
     action();  // a tick that was already queued
+    clock.advance(10 * w.tick->Period());
     EXPECT_EQ(w.ticks, ticksAtClose);
     EXPECT_EQ(w.tick->Mode(), fw::Timer::ModeOff);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -165,6 +191,45 @@ TEST_F(WindowTest, QuitAsksEveryWindowAndARefusalStopsIt) {
     QTimer::singleShot(0, [] { fw::Quit(0); });
     status = QApplication::exec();
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowTest, AnEnlargedWindowShowsItsColourBeyondItsContent) {
+    const QRgb colour = QColor(10, 120, 200).rgb();
+    struct Case {
+        const char* name;
+        Look look;
+    };
+    const Case cases[] = {
+        {"coloured", {true, false}},
+        {"coloured, with a menu bar", {true, true}},
+        {"without a colour", {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted<0>::look = c.look;
+        Painted<0>& w = fw::implicitInstance<Painted<0>>();
+        const int top = w.content()->y();
+        EXPECT_EQ(top > 0, c.look.menuBar);
+        w.resize(420, 250 + top);
+        QCoreApplication::processEvents();
+        const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(420, 250 + top));
+        EXPECT_EQ(w.content()->size(), QSize(120, 80)) << "the content keeps its laid-out size";
+        for (const QPoint at : {QPoint(119, 79), QPoint(200, 10), QPoint(10, 200), QPoint(419, 249)})
+            EXPECT_EQ(shown.pixel(at + QPoint(0, top)) == colour, c.look.coloured) << at.x() << "," << at.y();
+        if (c.look.menuBar) {
+            // The menu bar's row looks as it does on a window without a colour.
+            Painted<1>::look = {false, true};
+            Painted<1>& plain = fw::implicitInstance<Painted<1>>();
+            plain.resize(w.size());
+            QCoreApplication::processEvents();
+            const QImage plainShown = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(shown.copy(0, 0, 420, top), plainShown.copy(0, 0, 420, top));
+            plain.Close();
+        }
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(WindowTest, TheCloseBoxClosesUnlessTheWindowRefuses) {

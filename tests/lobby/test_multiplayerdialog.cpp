@@ -135,6 +135,17 @@ TEST_F(MultiplayerDialogTest, TheWindowAndItsThirtySixControls) {
     }
 }
 
+TEST_F(MultiplayerDialogTest, EnlargedItShowsItsColourOverTheNewArea) {
+    MultiplayerDialog& w = openDialog();
+    w.resize(600, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.content()->size(), QSize(363, 449)) << "the controls' area keeps its size";
+    const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(600, 650));
+    for (const QPoint at : {QPoint(362, 448), QPoint(500, 50), QPoint(50, 600), QPoint(599, 649)})
+        EXPECT_EQ(shown.pixel(at), QColor(208, 158, 98).rgb()) << at.x() << "," << at.y();
+}
+
 TEST_F(MultiplayerDialogTest, TheDisabledCustomButtonLeavesStandardChosen) {
     MultiplayerDialog& w = openDialog();
     showTab(w.tabs, MultiplayerDialog::Start);

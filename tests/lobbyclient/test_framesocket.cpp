@@ -110,11 +110,11 @@ void PrintTo(const Command& c, std::ostream* os) {
 struct Client {
     std::unique_ptr<FrameSocket> socket = std::make_unique<FrameSocket>();
     std::vector<Command> commands;
-    std::vector<std::string> events;  // "connected", "Error 102", ...
+    std::vector<std::string> events;  // "Connected", "Error 102", ...
     int reads = 0;                    // the socket's DataAvailable events
 
     Client() {
-        socket->connected = [this] { events.push_back("connected"); };
+        socket->Connected = [this] { events.push_back("Connected"); };
         socket->commandReceived = [this](const QString& c, const QString& d) { commands.push_back({c, d}); };
         socket->Error = [this] { events.push_back("Error " + std::to_string(socket->LastErrorCode())); };
         // Counts the reads, so that a test can wait until a piece has been taken in.
@@ -150,7 +150,7 @@ protected:
     // Connects `client` to `server` as its n-th connection.
     ::testing::AssertionResult connect(Client& client, ScriptedServer& server, int n = 1) {
         client.connectTo(server.port());
-        if (!server.waitForConnection(n) || !waitFor([&] { return client.raised("connected"); }))
+        if (!server.waitForConnection(n) || !waitFor([&] { return client.raised("Connected"); }))
             return ::testing::AssertionFailure() << "no connection";
         return ::testing::AssertionSuccess();
     }
@@ -217,7 +217,7 @@ TEST_F(FrameSocketTest, ReadsEveryFrameHoweverTheStreamIsCut) {
             ASSERT_EQ(client.commands, stream.commands) << "cut at " << cut;
         }
     }
-    EXPECT_EQ(client.events, std::vector<std::string>{"connected"});
+    EXPECT_EQ(client.events, std::vector<std::string>{"Connected"});
 }
 
 TEST_F(FrameSocketTest, ManyFramesBackToBackArriveInOrder) {
@@ -282,7 +282,7 @@ TEST_F(FrameSocketTest, TakesFramesAtTheCapsAndRefusesAnyOtherFrameByClosing) {
         ASSERT_TRUE(waitFor([&] { return server.peerGone(); })) << "the link stays open";
         runQueuedEvents();
         EXPECT_EQ(client.commands, expected);
-        EXPECT_EQ(client.events, (std::vector<std::string>{"connected", "Error 108"}));
+        EXPECT_EQ(client.events, (std::vector<std::string>{"Connected", "Error 108"}));
         EXPECT_EQ(client.socket->LastErrorCode(), SocketError::Protocol);
         EXPECT_FALSE(client.socket->IsConnected());
     }
@@ -373,7 +373,7 @@ TEST_F(FrameSocketTest, TheErrorComesAfterEveryFrameThatCameBeforeIt) {
     EXPECT_EQ(framesBeforeError, expected.size());
     runQueuedEvents();
     EXPECT_TRUE(client.commands == expected);
-    EXPECT_EQ(client.events, (std::vector<std::string>{"connected", "Error 102"}));
+    EXPECT_EQ(client.events, (std::vector<std::string>{"Connected", "Error 102"}));
 }
 
 TEST_F(FrameSocketTest, AHandlerThatEndsTheConnectionInAFloodEndsThatRead) {
@@ -440,7 +440,7 @@ TEST_F(FrameSocketTest, HandlerMayEndTheSocketOrItsOwner) {
         FrameSocket& socket = *owner->socket;
         int handled = 0, errors = 0;
         bool connected = false;
-        socket.connected = owner->bind([&] { connected = true; });
+        socket.Connected = owner->bind([&] { connected = true; });
         socket.Error = owner->bind([&] { ++errors; });
         socket.commandReceived = [&, w = owner.data()](const QString&, const QString&) {
             w->bind([&] {
@@ -489,7 +489,7 @@ TEST_F(FrameSocketTest, NewConnectionStartsAtTheNextMarker) {
         ASSERT_TRUE(waitFor([&] { return client.commands.size() >= 2; }));
         runQueuedEvents();
         EXPECT_EQ(client.commands, (std::vector<Command>{{"welcome", "1"}, {"chat", "hi"}}));
-        EXPECT_EQ(client.events, std::vector<std::string>{"connected"});
+        EXPECT_EQ(client.events, std::vector<std::string>{"Connected"});
     }
 }
 

@@ -122,11 +122,17 @@ protected:
     // Login as `nickname`, connected to `server`, the server's welcome (id
     // `id`) answered and the frames the client sent so far taken.
     pelgrove::LobbyWindow& enter(ScriptedLobby& server, const QString& nickname = "anna", int id = 12) {
+        return enterBy(server, id, [&] { EXPECT_TRUE(pelgrove::LobbyWindow::login(nickname)); });
+    }
+    // The same through the hidden Connect button, as the default nickname.
+    pelgrove::LobbyWindow& enterByConnectButton(ScriptedLobby& server, int id = 12) {
+        return enterBy(server, id, [] { pelgrove::LobbyWindow::instance().connectButton->push(); });
+    }
+    pelgrove::LobbyWindow& enterBy(ScriptedLobby& server, int id, const std::function<void()>& connect) {
         pelgrove::LobbyWindow& w = pelgrove::LobbyWindow::instance();
-        w.serverAddressField->setText("127.0.0.1");
-        w.serverPortField->setText(QString::number(server.port()));
+        w.setServer("127.0.0.1", server.port());
         const int before = server.connections;
-        EXPECT_TRUE(pelgrove::LobbyWindow::login(nickname));
+        connect();
         EXPECT_TRUE(waitFor([&] { return server.connections > before; }));
         server.send("welcome", QString::number(id));
         EXPECT_TRUE(waitFor([&] { return !server.received.empty(); }));

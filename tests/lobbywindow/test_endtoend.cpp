@@ -65,7 +65,7 @@ protected:
     // lists this user.
     LobbyWindow& logIn(const QString& nickname) {
         App::instance().lobbyHost = "127.0.0.1";
-        LobbyWindow::instance().serverPortField->setText(QString::number(port()));
+        LobbyWindow::instance().setServer(App::instance().lobbyHost, port());
         MultiplayerDialog& dialog = openDialog();
         showTab(dialog.tabs, MultiplayerDialog::Online);
         retype(dialog.nicknameField, nickname);

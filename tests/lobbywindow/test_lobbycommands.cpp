@@ -79,11 +79,11 @@ TEST_F(LobbyCommandsTest, EachCommandChangesWhatItShould) {
 TEST_F(LobbyCommandsTest, WelcomeSetsTheIdAndSendsOneHelloEvenWithAnEmptyNickname) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
-    w.nicknameField->setText("");
+    w.setNickname("");
     w.onCommand("welcome", "99");
     EXPECT_EQ(w.myId, 99);
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"Hello", ""}}));
-    w.nicknameField->setText(QString(100, QChar(0x00C5)));
+    w.setNickname(QString(100, QChar(0x00C5)));
     w.onCommand("welcome", "x");
     EXPECT_EQ(w.myId, 0) << "not a number";
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"Hello", QString(16, QChar(0x00C5))}}))
@@ -117,8 +117,10 @@ TEST_F(LobbyCommandsTest, PrivateShowsTheMessageFromItsSender) {
         EXPECT_TRUE(r->Visible());
         EXPECT_EQ(r->Title(), c.title);
         EXPECT_EQ(r->windowHandle()->title(), c.title) << "shown as written";
-        EXPECT_EQ(r->senderName->Text(), c.nickname);
-        EXPECT_EQ(r->senderId->Text(), c.id);
+        EXPECT_EQ(r->senderName(), c.nickname);
+        EXPECT_EQ(r->senderNameLabel->Text(), c.nickname);
+        EXPECT_EQ(QString::number(r->senderId()), c.id);
+        EXPECT_EQ(r->senderIdLabel->Text(), c.id);
         EXPECT_EQ(r->messageField->Text(), c.text);
         EXPECT_EQ(r->findChild<QPlainTextEdit*>()->toPlainText(), QString(c.text).replace(cr, "\n"));
     }
@@ -172,24 +174,29 @@ TEST_F(LobbyCommandsTest, RemovingTheSelectedUserClearsTheSelection) {
     LobbyWindow& w = enter(server);
     w.onCommand("UserList", "anna" + tab + "3" + cr + "bo" + tab + "7" + cr + "cy" + tab + "9");
     w.userList->setListIndex(1);
+    EXPECT_EQ(w.chosenUser(), 7);
     EXPECT_EQ(w.selectedUserId->Text(), "7");
     EXPECT_TRUE(w.messageButton->Enabled());
 
     w.onCommand("userleft", "3");
     EXPECT_EQ(w.userList->ListIndex(), 0) << "a row above goes; the selection stays on bo";
+    EXPECT_EQ(w.chosenUser(), 7);
     EXPECT_EQ(w.selectedUserId->Text(), "7");
 
     w.onCommand("userleft", "7");
     EXPECT_EQ(w.userList->ListIndex(), -1) << "never a neighbour selected in its place";
+    EXPECT_EQ(w.chosenUser(), std::nullopt);
     EXPECT_EQ(w.selectedUserId->Text(), "");
     EXPECT_FALSE(w.messageButton->Enabled());
     EXPECT_FALSE(w.kickButton->Enabled());
     EXPECT_FALSE(w.infoButton->Enabled());
 
     w.userList->setListIndex(0);
+    EXPECT_EQ(w.chosenUser(), 9);
     EXPECT_EQ(w.selectedUserId->Text(), "9");
     w.onCommand("UserList", "dee" + tab + "4");
-    EXPECT_EQ(w.selectedUserId->Text(), "") << "a new list selects nobody";
+    EXPECT_EQ(w.chosenUser(), std::nullopt) << "a new list selects nobody";
+    EXPECT_EQ(w.selectedUserId->Text(), "");
     EXPECT_FALSE(w.messageButton->Enabled());
 }
 

@@ -191,13 +191,16 @@ TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHostAndTheLobbyHandsOff) {
     deliver(server, w, {{"gamelist", "Games" + cr() + "Theirs" + gap + "127.0.0.2" + cr() + "Other" + gap + "10.9.9.9"}});
     EXPECT_FALSE(w.joinButton->Enabled());
     clickRow(w.gameList, 1);
+    EXPECT_EQ(w.chosenGame(), "Other" + gap + "10.9.9.9");
     EXPECT_EQ(w.selectedGame->Text(), "Other" + gap + "10.9.9.9");
     w.gameList->setListIndex(-1);
     EXPECT_FALSE(w.joinButton->Enabled());
+    EXPECT_EQ(w.chosenGame(), "");
     EXPECT_EQ(w.selectedGame->Text(), "");
 
     clickRow(w.gameList, 0);
     EXPECT_TRUE(w.joinButton->Enabled());
+    EXPECT_EQ(w.chosenGame(), "Theirs" + gap + "127.0.0.2");
     EXPECT_EQ(w.selectedGame->Text(), "Theirs" + gap + "127.0.0.2");
     // The click on Join takes the focus from the list: the join still happens.
     click(w.joinButton);
@@ -219,10 +222,22 @@ TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHostAndTheLobbyHandsOff) {
 TEST_F(LobbyGamesTest, JoinWithoutAHostDoesNothing) {
     ScriptedLobby server;
     LobbyWindow& w = enter(server);
-    for (const QString& selected : {QString("Label:"), QString(""), QString("No dash here"), QString("x-")}) {
-        SCOPED_TRACE(selected.toStdString());
-        w.selectedGame->setText(selected);
-        w.joinButton->setEnabled(true);
+    click(w.gamesTriangle);
+    deliver(server, w, {{"gamelist", "Games" + cr() + "No dash here" + cr() + "x-"}});
+    struct Case {
+        const char* name;
+        int row;  // the row selected; -1: none
+    };
+    const Case cases[] = {
+        {"nothing chosen yet", -1}, {"a row without a dash", 0}, {"a row that ends in its dash", 1},
+        {"the selection removed", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.row >= 0) clickRow(w.gameList, c.row);
+        else w.gameList->setListIndex(-1);
+        EXPECT_EQ(w.chosenGame(), c.row >= 0 ? w.gameList->List(c.row) : QString());
+        w.joinButton->setEnabled(true);  // a Join while none is chosen, too
         click(w.joinButton);
         EXPECT_EQ(board().joinSocket->Address(), "");
         EXPECT_EQ(board().board().networkRole(), board::NetworkRole::None);
@@ -268,8 +283,7 @@ TEST_F(LobbyGamesTest, ADoubleClickJoinsAndItsLineKeepsTheBoldAsItWas) {
     board().joinSocket->Close();
 
     w.onCommand("gamelist", "h" + cr() + "Again" + gap + "127.0.0.3");
-    w.joinButton->setEnabled(true);
-    w.selectedGame->setText("Again" + gap + "127.0.0.3");
+    clickRow(w.gameList, 0);
     click(w.joinButton);
     board().joinSocket->Close();
     clickRow(w.gameList, 0, true);

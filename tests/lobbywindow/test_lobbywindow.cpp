@@ -36,6 +36,12 @@ TEST_F(LobbyWindowTest, OpensAsAFloatingWindowShowingTheChatAreaOnly) {
     EXPECT_EQ(w.socket->Address(), "");
     EXPECT_EQ(w.socket->Port(), 0);
     EXPECT_FALSE(w.socket->IsConnected());
+    EXPECT_EQ(w.serverHost(), "localhost");
+    EXPECT_EQ(w.serverPort(), 4021);
+    EXPECT_EQ(w.nickname(), "Pelgrove player");
+    EXPECT_FALSE(w.connectedByButton());
+    EXPECT_EQ(w.chosenUser(), std::nullopt);
+    EXPECT_EQ(w.chosenGame(), "");
 }
 
 TEST_F(LobbyWindowTest, LaysOutEveryControlInItsPlaceWithItsText) {
@@ -130,6 +136,7 @@ TEST_F(LobbyWindowTest, TheServersHostNameIsAPreference) {
         ASSERT_TRUE(store.synchronize());
     }
     App::instance().loadPreferences();
+    EXPECT_EQ(LobbyWindow::instance().serverHost(), "lobby.example.org");
     EXPECT_EQ(LobbyWindow::instance().serverAddressField->Text(), "lobby.example.org");
 
     {
@@ -159,11 +166,12 @@ TEST_F(LobbyWindowTest, LoginOnTheDialogEntersTheLobbyAndClosesTheDialog) {
     EXPECT_EQ(MultiplayerDialog::openWindow(), &dialog) << "the dialog stays open";
     EXPECT_EQ(LobbyWindow::openWindow(), nullptr);
 
-    LobbyWindow::instance().serverPortField->setText(QString::number(server.port()));
+    LobbyWindow::instance().setServer(App::instance().lobbyHost, server.port());
     retype(dialog.nicknameField, "anna");
     click(dialog.loginButton);
     LobbyWindow* w = LobbyWindow::openWindow();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->nickname(), "anna");
     EXPECT_EQ(w->nicknameField->Text(), "anna");
     EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(dialog.isClosed());
@@ -180,23 +188,25 @@ TEST_F(LobbyWindowTest, LoginRefusesOnlyAnEmptyNickname) {
 
     ScriptedLobby server;
     LobbyWindow& w = LobbyWindow::instance();
-    w.serverPortField->setText(QString::number(server.port()));
-    w.serverAddressField->setText("127.0.0.1");
+    w.setServer("127.0.0.1", server.port());
     EXPECT_TRUE(LobbyWindow::login("   "));
-    EXPECT_EQ(w.nicknameField->Text(), "   ") << "blanks pass, untrimmed";
+    EXPECT_EQ(w.nickname(), "   ") << "blanks pass, untrimmed";
+    EXPECT_EQ(w.nicknameField->Text(), "   ");
     ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
     server.send("welcome", "3");
     ASSERT_TRUE(waitFor([&] { return !server.received.empty(); }));
     EXPECT_EQ(server.received, (std::vector<Frame>{{"Hello", "   "}}));
     EXPECT_EQ(w.myId, 3);
-    EXPECT_EQ(w.connectButton->Caption(), "Connect") << "Login leaves the hidden button as it was";
+    EXPECT_FALSE(w.connectedByButton()) << "Login leaves the hidden button as it was";
+    EXPECT_EQ(w.connectButton->Caption(), "Connect");
 }
 
-TEST_F(LobbyWindowTest, LoginConnectsToTheHiddenFieldsAndSendsNothingBeforeTheWelcome) {
+TEST_F(LobbyWindowTest, LoginConnectsToTheServerAndSendsNothingBeforeTheWelcome) {
     ScriptedLobby server;
     LobbyWindow& w = LobbyWindow::instance();
-    w.serverAddressField->setText("127.0.0.1");
-    w.serverPortField->setText(QString::number(server.port()));
+    w.setServer("127.0.0.1", server.port());
+    EXPECT_EQ(w.serverAddressField->Text(), "127.0.0.1") << "the hidden fields show the server";
+    EXPECT_EQ(w.serverPortField->Text(), QString::number(server.port()));
     ASSERT_TRUE(LobbyWindow::login("anna"));
     EXPECT_EQ(w.socket->Address(), "127.0.0.1");
     EXPECT_EQ(w.socket->Port(), server.port());
@@ -204,22 +214,18 @@ TEST_F(LobbyWindowTest, LoginConnectsToTheHiddenFieldsAndSendsNothingBeforeTheWe
     EXPECT_TRUE(sentSoFar(server, w).empty()) << "the server speaks first";
 }
 
-TEST_F(LobbyWindowTest, PortTextsAreReadAsTheirLeadingNumber) {
+TEST_F(LobbyWindowTest, APortOutside1To65535IsRefusedBeforeAnyConnection) {
     ScriptedLobby server;
-    const QString port = QString::number(server.port());
     struct Case {
-        QString text;
+        int port;
         bool connects;
     };
-    const Case cases[] = {
-        {port + "x", true}, {port + ".7", true}, {"  " + port, true},
-        {"0", false}, {"abc", false}, {"", false}, {"-5", false}, {"65536", false}, {"70000", false},
-    };
+    const Case cases[] = {{server.port(), true}, {0, false}, {-5, false}, {65536, false}, {70000, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.port);
         LobbyWindow& w = LobbyWindow::instance();
-        w.serverAddressField->setText("127.0.0.1");
-        w.serverPortField->setText(c.text);
+        w.setServer("127.0.0.1", c.port);
+        EXPECT_EQ(w.serverPortField->Text(), QString::number(c.port));
         w.userList->AddRow("someone");
         const int before = server.connections;
         ASSERT_TRUE(LobbyWindow::login("anna"));
@@ -269,12 +275,14 @@ TEST_F(LobbyWindowTest, AnEndedConnectionEmptiesTheUserListAndSaysSoInOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedLobby server;
-        LobbyWindow& w = enter(server);
+        LobbyWindow& w = enterByConnectButton(server);
         deliver(server, w, {{"UserList", "anna\t12\rbo\t7"}, {"gamelist", "Games\rg1-1.2.3.4"}, {"chat", "hi"}});
-        w.connectButton->setCaption("Disconnect");
+        ASSERT_TRUE(w.connectedByButton());
+        EXPECT_EQ(w.connectButton->Caption(), "Disconnect");
         c.fail(server);
         ASSERT_TRUE(waitFor([&] { return w.userList->ListCount() == 0; }));
         EXPECT_EQ(w.socket->LastErrorCode(), c.code);
+        EXPECT_FALSE(w.connectedByButton());
         EXPECT_EQ(w.connectButton->Caption(), "Connect");
         EXPECT_EQ(rows(w.gameList), QStringList{"g1-1.2.3.4"});
         EXPECT_EQ(styledEntries(w), (QStringList{"0,0,0 hi", c.line})) << "one line, in the lobby's status style";
@@ -297,26 +305,32 @@ TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
         {"nothing listens on the port", false, "60,180,35 bold The lobby server refused the connection."},
         {"the server accepts and never speaks", true, "60,180,35 bold No answer from the lobby server."},
     };
+    const int patience = LobbyWindow::kWelcomePatience;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fw::TestClock clock;  // the welcome timer's time passes only here
         auto server = std::make_unique<ScriptedLobby>();
         const int port = server->port();
         if (!c.listening) server.reset();  // the port is free again: a connection is refused
         LobbyWindow& w = LobbyWindow::instance();
-        w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);  // a hundredth of the real patience
-        w.serverAddressField->setText("127.0.0.1");
-        w.serverPortField->setText(QString::number(port));
+        w.setServer("127.0.0.1", port);
         ASSERT_TRUE(LobbyWindow::login("anna"));
-        ASSERT_TRUE(waitFor([&] { return !styledEntries(w).isEmpty(); }));
+        if (c.listening) {
+            ASSERT_TRUE(waitFor([&] { return server->connections == 1 && w.socket->IsConnected(); }));
+            clock.advance(patience - 1);
+            EXPECT_EQ(styledEntries(w), QStringList{}) << "the silence line waits out the whole patience";
+            clock.advance(1);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !styledEntries(w).isEmpty(); }));
+        }
+        EXPECT_EQ(styledEntries(w), QStringList{c.line});
+        // Nothing more follows: the silence line comes once, and after an
+        // error there is none.
+        clock.advance(2 * patience);
+        EXPECT_EQ(styledEntries(w), QStringList{c.line});
         if (c.listening) {
             EXPECT_TRUE(w.socket->IsConnected()) << "the connection stays: a late welcome still counts";
         }
-        // Nothing more follows (the silence line comes once, and after an
-        // error there is no silence line): wait out twice the patience.
-        bool waited = false;
-        QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
-        ASSERT_TRUE(waitFor([&] { return waited; }));
-        EXPECT_EQ(styledEntries(w), QStringList{c.line});
         EXPECT_EQ(w.userList->ListCount(), 0);
         EXPECT_TRUE(messages.isEmpty());
         w.mayClose = true;
@@ -326,28 +340,26 @@ TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
 }
 
 TEST_F(LobbyWindowTest, AWelcomeInTimeMeansNoSilenceLine) {
+    fw::TestClock clock;
     ScriptedLobby server;
-    LobbyWindow& w = LobbyWindow::instance();
-    w.welcomeTimer->setPeriod(LobbyWindow::kWelcomePatience / 100);
-    enter(server);
+    LobbyWindow& w = enter(server);
     EXPECT_EQ(w.welcomeTimer->Mode(), fw::Timer::ModeOff);
-    bool waited = false;
-    QTimer::singleShot(2 * w.welcomeTimer->Period(), [&] { waited = true; });
-    ASSERT_TRUE(waitFor([&] { return waited; }));
+    clock.advance(2 * LobbyWindow::kWelcomePatience);
     EXPECT_EQ(styledEntries(w), QStringList{});
 }
 
 TEST_F(LobbyWindowTest, TheHiddenConnectButtonConnectsAndDisconnects) {
     ScriptedLobby server;
     LobbyWindow& w = LobbyWindow::instance();
-    w.serverAddressField->setText("127.0.0.1");
-    w.serverPortField->setText(QString::number(server.port()));
+    w.setServer("127.0.0.1", server.port());
     w.connectButton->push();
+    EXPECT_TRUE(w.connectedByButton());
     EXPECT_EQ(w.connectButton->Caption(), "Disconnect");
     ASSERT_TRUE(waitFor([&] { return w.socket->IsConnected(); }));
     w.userList->AddRow("bo");
     w.gameList->AddRow("g");
     w.connectButton->push();
+    EXPECT_FALSE(w.connectedByButton());
     EXPECT_EQ(w.connectButton->Caption(), "Connect");
     EXPECT_FALSE(w.socket->IsConnected());
     EXPECT_EQ(w.userList->ListCount(), 0);
@@ -455,7 +467,9 @@ TEST_F(LobbyWindowTest, RefusesToCloseUntilItClosesItselfAfterLogOut) {
     LobbyWindow& fresh = LobbyWindow::instance();
     EXPECT_EQ(fresh.transcript->Text(), "");
     EXPECT_EQ(fresh.userList->ListCount(), 0);
+    EXPECT_EQ(fresh.serverPort(), 4021);
     EXPECT_EQ(fresh.serverPortField->Text(), "4021");
+    EXPECT_EQ(fresh.nickname(), "Pelgrove player");
     EXPECT_EQ(fresh.nicknameField->Text(), "Pelgrove player");
     EXPECT_EQ(fresh.gameNameField->Text(), "My Game");
     EXPECT_EQ(fresh.myId, 0);
@@ -467,7 +481,7 @@ TEST_F(LobbyWindowTest, LoginDuringTheLastSecondReachesTheClosingWindow) {
     QPointer<LobbyWindow> closing = &w;
     click(w.logOutButton);
     EXPECT_TRUE(LobbyWindow::login("bo"));
-    EXPECT_EQ(w.nicknameField->Text(), "bo") << "the same window";
+    EXPECT_EQ(w.nickname(), "bo") << "the same window";
     ASSERT_TRUE(waitUntilClosed());
     EXPECT_TRUE(closing.isNull());
 }

@@ -62,17 +62,18 @@ TEST_F(PrivateMessagesTest, TheReceivedMessageWindowsLayout) {
     EXPECT_EQ(r.closeButton->Caption(), "Close");
     EXPECT_EQ(r.replyButton->geometry(), QRect(224, 218, 69, 20));
     EXPECT_EQ(r.replyButton->Caption(), "Replay");
-    EXPECT_EQ(r.senderName->geometry(), QRect(13, 218, 69, 20));
-    EXPECT_EQ(r.senderName->Text(), "name");
-    EXPECT_FALSE(r.senderName->Visible());
-    EXPECT_EQ(r.senderId->geometry(), QRect(94, 218, 38, 20));
-    EXPECT_EQ(r.senderId->Text(), "id");
-    EXPECT_FALSE(r.senderId->Visible());
+    EXPECT_EQ(r.senderNameLabel->geometry(), QRect(13, 218, 69, 20));
+    EXPECT_EQ(r.senderNameLabel->Text(), "name");
+    EXPECT_FALSE(r.senderNameLabel->Visible());
+    EXPECT_EQ(r.senderIdLabel->geometry(), QRect(94, 218, 38, 20));
+    EXPECT_EQ(r.senderIdLabel->Text(), "id");
+    EXPECT_FALSE(r.senderIdLabel->Visible());
 }
 
 TEST_F(PrivateMessagesTest, TheSelectedUserEnablesTheUserButtons) {
     ScriptedLobby server;
     LobbyWindow& w = enterWithUsers(server);
+    EXPECT_EQ(w.chosenUser(), std::nullopt);
     EXPECT_EQ(w.selectedUserId->Text(), "");
     auto buttons = [&w] {
         return std::vector<bool>{w.infoButton->Enabled(), w.messageButton->Enabled(), w.kickButton->Enabled()};
@@ -82,9 +83,14 @@ TEST_F(PrivateMessagesTest, TheSelectedUserEnablesTheUserButtons) {
     EXPECT_EQ(PrivateMessageWindow::openWindow(), nullptr) << "a disabled button opens nothing";
 
     clickRow(w.userList, 0);
+    EXPECT_EQ(w.chosenUser(), 3);
     EXPECT_EQ(w.selectedUserId->Text(), "3");
     EXPECT_EQ(buttons(), (std::vector<bool>{true, true, true}));
+    clickRow(w.userList, 2);
+    EXPECT_EQ(w.chosenUser(), 7);
+    EXPECT_EQ(w.selectedUserId->Text(), "007") << "the label shows the row's id as written";
     w.userList->setListIndex(-1);
+    EXPECT_EQ(w.chosenUser(), std::nullopt);
     EXPECT_EQ(w.selectedUserId->Text(), "");
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false}));
 
@@ -150,7 +156,9 @@ TEST_F(PrivateMessagesTest, TheMessageButtonAddressesTheSelectedId) {
     click(p.cancelButton);
     EXPECT_TRUE(sentSoFar(server, w).empty()) << "Cancel sends nothing";
 
-    w.selectedUserId->setText("42");
+    w.userList->AddRow("dee");
+    w.userList->setCell(3, 1, "042");  // read as 42, which no row holds
+    clickRow(w.userList, 3);
     click(w.messageButton);
     EXPECT_EQ(PrivateMessageWindow::instance().Title(), "Private Message To ") << "an id no row holds";
     EXPECT_EQ(PrivateMessageWindow::instance().targetId, 42);
