@@ -4,7 +4,7 @@
 //  - the frames and the refusal do not depend on how the stream is cut;
 //  - no frame is above the reader's caps;
 //  - the frames read, written again, read back as the same frames.
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 #include "cuts.h"
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "core/network.h"
 #include "core/text.h"
 #include "gui/dialogs.h"
-#include "lobby/protocol/commands.h"
+#include "protocol/commands.h"
 
 namespace pelgrove {
 

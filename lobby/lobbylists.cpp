@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "lobby/privatemessagewindow.h"
-#include "lobby/protocol/commands.h"
+#include "protocol/commands.h"
 #include "lobby/receivedmessagewindow.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/text.h"
 #include "gui/dialogs.h"
 #include "lobby/multiplayerdialog.h"
-#include "lobby/protocol/commands.h"
+#include "protocol/commands.h"
 #include "shell/app.h"
 #include "shell/catalogue.h"
 

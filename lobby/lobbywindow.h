@@ -33,7 +33,7 @@
 #include "gui/styledtextfield.h"
 #include "gui/window.h"
 #include "lobby/client/framesocket.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 #include <optional>
 #include <string_view>
@@ -221,7 +221,7 @@ QString shownText(const QString& text);
 // The longest head of `text` whose UTF-8 form takes at most `bytes` bytes,
 // cut between characters: what the server would keep of a text it cuts.
 QString cutToBytes(const QString& text, std::size_t bytes);
-// A command name of lobby/protocol/commands.h as text.
+// A command name of protocol/commands.h as text.
 QString commandText(std::string_view name);
 
 }  // namespace pelgrove

@@ -3,7 +3,7 @@
 #include "core/text.h"
 #include "gui/dialogs.h"
 #include "lobby/lobbywindow.h"
-#include "lobby/protocol/commands.h"
+#include "protocol/commands.h"
 
 namespace pelgrove {
 

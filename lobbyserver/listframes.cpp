@@ -1,7 +1,7 @@
 #include "lobbyserver/listframes.h"
 
-#include "lobby/protocol/commands.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/commands.h"
+#include "protocol/limits.h"
 
 namespace pelgrove::lobbyserver {
 

@@ -1,8 +1,8 @@
 #include "lobbyserver/lobby.h"
 
-#include "lobby/protocol/commands.h"
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/commands.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 #include "lobbyserver/log.h"
 #include "lobbyserver/textclean.h"
 

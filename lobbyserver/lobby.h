@@ -22,9 +22,9 @@
 // Games are limited per connection, per address and in all; when the list is
 // full, a game from an address with fewer rows takes the place of the oldest
 // row of the address that has the most, so that a few addresses cannot hold
-// the list full. Texts are cleaned (textclean.h). Limits: lobby/protocol/limits.h.
+// the list full. Texts are cleaned (textclean.h). Limits: protocol/limits.h.
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 #include "lobbyserver/address.h"
 #include "lobbyserver/listframes.h"
 #include "lobbyserver/rowlist.h"

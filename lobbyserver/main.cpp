@@ -1,8 +1,9 @@
 // pelgrove-lobby: the lobby server program. Options: --help.
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 #include "lobbyserver/log.h"
 #include "lobbyserver/options.h"
 #include "lobbyserver/server.h"
+#include "lobbyserver/tuning.h"
 
 #include <sys/resource.h>
 
@@ -20,7 +21,7 @@ namespace {
 // Raises the open-file limit to what the server may use: one descriptor per
 // client and a few of its own. Lowers maxClients when the system allows less.
 void raiseFileLimit(Options& options) {
-    const std::size_t reserved = proto::kReservedFiles + proto::kFilesPerThread * options.threads;
+    const std::size_t reserved = tuning::kReservedFiles + tuning::kFilesPerThread * options.threads;
     const rlim_t want = static_cast<rlim_t>(options.maxClients + reserved);
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;

@@ -1,6 +1,7 @@
 #include "lobbyserver/options.h"
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
+#include "lobbyserver/tuning.h"
 
 #include <sched.h>
 
@@ -132,8 +133,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         } else if (name == "--hello-timeout") {
             if (!seconds(value, o.helloTimeout)) return fail("--hello-timeout takes seconds above 0, at most 3600");
         } else if (name == "--threads") {
-            if (!number(value, 1, proto::kMaxThreads, n))
-                return fail("--threads takes a number from 1 to " + std::to_string(proto::kMaxThreads));
+            if (!number(value, 1, tuning::kMaxThreads, n))
+                return fail("--threads takes a number from 1 to " + std::to_string(tuning::kMaxThreads));
             o.threads = n;
         } else if (name == "--first-id") {
             if (!number(value, 1, proto::kMaxUserId, n))
@@ -149,7 +150,7 @@ std::size_t networkThreads(const Options& options) {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&cpus)), 1, proto::kMaxThreads);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&cpus)), 1, tuning::kMaxThreads);
 }
 
 }  // namespace pelgrove::lobbyserver

@@ -11,13 +11,14 @@
 //    arrived meanwhile, and its batch carries all their frames.
 #include "lobbyserver/server.h"
 
-#include "lobby/protocol/commands.h"
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/commands.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 #include "lobbyserver/address.h"
 #include "lobbyserver/lobby.h"
 #include "lobbyserver/log.h"
 #include "lobbyserver/shard.h"
+#include "lobbyserver/tuning.h"
 
 #include <asio.hpp>
 
@@ -92,7 +93,7 @@ struct Server::Impl {
     asio::steady_timer acceptRetry;
     asio::steady_timer trimTimer;
     Lobby lobby;
-    StreamWriter stream{proto::kStreamChunkBytes};
+    StreamWriter stream{tuning::kStreamChunkBytes};
     std::vector<std::unique_ptr<Shard>> shards;
     std::unordered_map<AddressKey, std::uint32_t, AddressKeyHash> perAddress;
     std::size_t open_ = 0;  // connections
@@ -131,7 +132,7 @@ struct Server::Impl {
         if (dualStack) acceptor.set_option(asio::ip::v6_only(false), ec);
         acceptor.bind(endpoint, ec);
         if (ec) throw std::system_error(ec, "cannot listen on " + endpointText(endpoint.data()));
-        acceptor.listen(proto::kListenBacklog, ec);
+        acceptor.listen(tuning::kListenBacklog, ec);
         if (ec) throw std::system_error(ec, "cannot listen on " + endpointText(endpoint.data()));
         acceptor.non_blocking(true);
     }
@@ -177,7 +178,7 @@ struct Server::Impl {
     }
 
     void acceptSome() {
-        for (std::size_t i = 0; i < proto::kMaxAcceptsPerWakeUp; ++i) {
+        for (std::size_t i = 0; i < tuning::kMaxAcceptsPerWakeUp; ++i) {
             sockaddr_storage peer{};
             socklen_t length = sizeof peer;
             const int fd = ::accept4(acceptor.native_handle(), reinterpret_cast<sockaddr*>(&peer), &length,
@@ -191,7 +192,7 @@ struct Server::Impl {
                 // Out of descriptors or memory: pause, so as not to spin.
                 acceptLog.log(Level::warning, std::string("cannot accept a connection: ") + std::strerror(errno) +
                                                   "; pausing");
-                acceptRetry.expires_after(proto::kAcceptRetryDelay);
+                acceptRetry.expires_after(tuning::kAcceptRetryDelay);
                 acceptRetry.async_wait([this](const asio::error_code& e) {
                     if (!e) waitAcceptable();
                 });

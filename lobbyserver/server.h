@@ -10,7 +10,7 @@
 //    frames it queued back to the network threads: one shared copy of the
 //    frames to all for every thread, and each frame for one connection to the
 //    thread that holds it.
-// Limits: lobby/protocol/limits.h.
+// Limits: protocol/limits.h.
 
 #include "lobbyserver/options.h"
 

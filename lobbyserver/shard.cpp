@@ -27,10 +27,11 @@
 //    handlers that run now are done; handlers find connections by id.
 #include "lobbyserver/shard.h"
 
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 #include "lobbyserver/log.h"
 #include "lobbyserver/outqueue.h"
+#include "lobbyserver/tuning.h"
 
 #include <asio.hpp>
 
@@ -69,7 +70,7 @@ LogLimiter protocolLog, slowLog;
 struct Shard::Impl {
     Impl(std::size_t i, const Options& o, ReportSink s)
         : index(i), shards(o.threads), timeout(o.helloTimeout.count()), sink(std::move(s)), work(io.get_executor()),
-          timer(io), holdTimer(io), scratch(new char[proto::kReadChunkBytes]) {}
+          timer(io), holdTimer(io), scratch(new char[tuning::kReadChunkBytes]) {}
 
     struct Conn {
         Conn(asio::io_context& io, UserId i, AddressKey a, std::uint64_t s) : socket(io), id(i), address(a), serial(s) {}
@@ -155,7 +156,7 @@ struct Shard::Impl {
         c.socket.non_blocking(true, ec);
         c.socket.set_option(tcp::no_delay(true), ec);
         c.socket.set_option(asio::socket_base::keep_alive(true), ec);
-        c.socket.set_option(asio::socket_base::send_buffer_size(proto::kSocketSendBufferBytes), ec);
+        c.socket.set_option(asio::socket_base::send_buffer_size(tuning::kSocketSendBufferBytes), ec);
         conns.emplace(id, std::move(owned));
         watch(c, Deadline::hello, nowMs() + timeout);
         waitReadable(c);
@@ -278,9 +279,9 @@ struct Shard::Impl {
     // Whether the lobby thread is too far behind this shard's reports; if so
     // it is asked to say when it has caught up.
     bool overloaded() {
-        if (unhandled.load() <= proto::kMaxUnhandledReportBytes) return false;
+        if (unhandled.load() <= tuning::kMaxUnhandledReportBytes) return false;
         wantsResume.store(true);
-        return unhandled.load() > proto::kMaxUnhandledReportBytes;
+        return unhandled.load() > tuning::kMaxUnhandledReportBytes;
     }
 
     void resume() {
@@ -295,7 +296,7 @@ struct Shard::Impl {
             parked.push_back(c.id);
             return;
         }
-        const ssize_t n = ::recv(c.socket.native_handle(), scratch.get(), proto::kReadChunkBytes, 0);
+        const ssize_t n = ::recv(c.socket.native_handle(), scratch.get(), tuning::kReadChunkBytes, 0);
         if (n == 0) {
             close(c, "closed by the client");
             return;
@@ -321,7 +322,7 @@ struct Shard::Impl {
             return;
         }
         trackFrame(c, framed);
-        if (static_cast<std::size_t>(n) == proto::kReadChunkBytes) {
+        if (static_cast<std::size_t>(n) == tuning::kReadChunkBytes) {
             // There may be more; let the other connections have their turn first.
             asio::post(io, [this, id = c.id] {
                 if (Conn* conn = find(id)) readFrom(*conn);
@@ -444,7 +445,7 @@ struct Shard::Impl {
             Conn& c = *following[--sweepAt];
             if (c.writing || c.out.queued(log) == 0) {
                 // waiting for its socket, or nothing new
-            } else if (now - c.sweptMs < proto::kInFlightHold.count() && unacknowledged(c)) {
+            } else if (now - c.sweptMs < tuning::kInFlightHold.count() && unacknowledged(c)) {
                 heldBack = true;
             } else {
                 c.sweptMs = now;
@@ -467,7 +468,7 @@ struct Shard::Impl {
     // Frames passed over wait at most kInFlightHold for a write-out.
     void armHold() {
         holdArmed = true;
-        holdTimer.expires_after(proto::kInFlightHold);
+        holdTimer.expires_after(tuning::kInFlightHold);
         holdTimer.async_wait([this](const asio::error_code& ec) {
             holdArmed = false;
             if (!ec) scheduleWriteOut();
@@ -487,9 +488,9 @@ struct Shard::Impl {
 
     void write(Conn& c) {
         if (c.closed || c.writing) return;
-        iovec iov[proto::kMaxWriteIovecs];
+        iovec iov[tuning::kMaxWriteIovecs];
         for (;;) {
-            const std::size_t count = c.out.gather(log, iov, proto::kMaxWriteIovecs, proto::kMaxWriteBytes);
+            const std::size_t count = c.out.gather(log, iov, tuning::kMaxWriteIovecs, tuning::kMaxWriteBytes);
             if (count == 0) return;
             std::size_t total = 0;
             for (std::size_t i = 0; i < count; ++i) total += iov[i].iov_len;

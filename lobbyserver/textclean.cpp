@@ -1,6 +1,6 @@
 #include "lobbyserver/textclean.h"
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 namespace pelgrove::lobbyserver {
 

@@ -3,12 +3,7 @@
 # timer on two processes), and the other machine's messages applied per
 # second (Google Benchmark).
 pelgrove_bench(bench_directplay_latency ${CMAKE_CURRENT_LIST_DIR}/bench_latency.cpp)
-target_link_libraries(bench_directplay_latency PRIVATE pelgrove_game Qt6::Network Qt6::Test)
+target_link_libraries(bench_directplay_latency PRIVATE pelgrove_game pelgrove_resources Qt6::Network Qt6::Test)
 
 pelgrove_bench(bench_directplay_apply ${CMAKE_CURRENT_LIST_DIR}/bench_apply.cpp)
-target_link_libraries(bench_directplay_apply PRIVATE pelgrove_game benchmark::benchmark)
-
-if(TARGET pelgrove_resources)
-  target_link_libraries(bench_directplay_latency PRIVATE pelgrove_resources)
-  target_link_libraries(bench_directplay_apply PRIVATE pelgrove_resources)
-endif()
+target_link_libraries(bench_directplay_apply PRIVATE pelgrove_game pelgrove_resources benchmark::benchmark)

@@ -4,9 +4,9 @@
 find_package(Threads REQUIRED)
 
 pelgrove_bench(bench_frame ${CMAKE_CURRENT_LIST_DIR}/bench_frame.cpp)
-target_link_libraries(bench_frame PRIVATE lobby_protocol benchmark::benchmark)
+target_link_libraries(bench_frame PRIVATE pelgrove_protocol benchmark::benchmark)
 
 pelgrove_bench(lobby_load ${CMAKE_CURRENT_LIST_DIR}/lobby_load.cpp)
-target_link_libraries(lobby_load PRIVATE lobby_protocol Threads::Threads)
+target_link_libraries(lobby_load PRIVATE pelgrove_protocol Threads::Threads)
 target_compile_definitions(lobby_load PRIVATE PELGROVE_LOBBY_PATH="$<TARGET_FILE:pelgrove-lobby>")
 add_dependencies(lobby_load pelgrove-lobby)

@@ -1,6 +1,6 @@
 // The command-frame codec: writing frames, and reading streams whole, in
 // TCP-segment pieces and byte by byte.
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 
 #include <benchmark/benchmark.h>
 

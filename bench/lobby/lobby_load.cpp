@@ -26,9 +26,10 @@
 // The waves mode (--waves) measures instead whether ordinary users who read
 // steadily stay through waves of users joining and leaving, and the
 // server's memory meanwhile. Usage: lobby_load --help.
-#include "lobby/protocol/commands.h"
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/commands.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
+#include "lobbyserver/tuning.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -62,6 +63,7 @@
 #include <vector>
 
 namespace proto = pelgrove::protocol;
+namespace tuning = pelgrove::lobbyserver::tuning;
 using namespace std::chrono_literals;
 
 namespace {
@@ -831,7 +833,7 @@ struct FloorSender {
             if (fd < 0) _exit(1);
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            const int sndbuf = proto::kSocketSendBufferBytes;
+            const int sndbuf = tuning::kSocketSendBufferBytes;
             setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
             fds.push_back(fd);
         }

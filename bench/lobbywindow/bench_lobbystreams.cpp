@@ -16,7 +16,7 @@
 //   bench_lobbystreams [stream ...]     (no stream: every one)
 #include "board/boardwindow.h"
 #include "lobby/lobbywindow.h"
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 #include "shell/app.h"
 #include "shell/program.h"
 

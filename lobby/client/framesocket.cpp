@@ -21,13 +21,13 @@ std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-constexpr qint64 kSliceNs = std::chrono::nanoseconds(protocol::kClientSliceTime).count();
+constexpr qint64 kSliceNs = std::chrono::nanoseconds(kClientSliceTime).count();
 
 }  // namespace
 
 FrameSocket::FrameSocket(QObject* owner) : fw::TCPSocket(owner) {
     DataAvailable = [this] { onDataAvailable(); };
-    setReadBufferSize(static_cast<qsizetype>(protocol::kClientReadAheadBytes));
+    setReadBufferSize(static_cast<qsizetype>(kClientReadAheadBytes));
     nextSlice_.setSingleShot(true);
     nextSlice_.setInterval(0);
     QObject::connect(&nextSlice_, &QTimer::timeout, this, [this] { fw::dispatch([this] { handleSlice(); }); });

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby connection's socket: a fw::TCPSocket that speaks command frames
-// (lobby/protocol/frame.h). sendCommand writes one frame; the received stream
+// (protocol/frame.h). sendCommand writes one frame; the received stream
 // is cut into frames, and commandReceived runs once per whole frame, in
 // arrival order, however the frames were split or joined on the way.
 //
@@ -30,19 +30,31 @@
 // Whatever the server sends, the event loop stays free: frames are handled
 // in slices of kClientSliceTime, and after each slice the event loop runs
 // (a zero timer) before the next one goes on where it stopped. While frames
-// wait, the socket takes no more than kClientReadAheadBytes from the system
-// (limits.h), so a server that sends faster than they are handled is held
+// wait, the socket takes no more than kClientReadAheadBytes from the system,
+// so a server that sends faster than they are handled is held
 // back by TCP, and what the client holds stays bounded.
 
 #include "core/tcpsocket.h"
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace pelgrove {
+
+// How the socket reads (its own tuning, not limits of the protocol):
+// Time spent handling received frames before the event loop runs; then the
+// handling goes on from where it stopped.
+inline constexpr std::chrono::milliseconds kClientSliceTime{4};
+// Received bytes taken from the system ahead of their handling: while about
+// this many wait, no more are read, so that what the client holds stays
+// bounded whatever the server sends (the server's output queue then fills
+// and the server deals with a slow reader).
+inline constexpr std::size_t kClientReadAheadBytes = 256 * 1024;
 
 class FrameSocket : public fw::TCPSocket {
 public:

@@ -1,10 +1,6 @@
 # Mapwright's tests: its start-up and windows, the grid model, editing, Save,
 # the round trip through the game's level reader, and the property records it
 # lays its grid out with. Golden level files lie in editor/data.
-set(editor_libs mapwright)
-if(TARGET mapwright_resources)
-  list(APPEND editor_libs mapwright_resources)
-endif()
-pelgrove_tests(editor ${editor_libs})
+pelgrove_tests(editor mapwright mapwright_resources)
 target_compile_definitions(editor_test_save PRIVATE
   MAPWRIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/editor/data")

@@ -5,8 +5,8 @@
 
 #include "core/errors.h"
 #include "gui/window.h"
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // scripted clients that speak command frames through the codec. Every wait
 // has a timeout; nothing sleeps.
 
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // none left waiting.
 #include "lobby_harness.h"
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 #include <sys/timerfd.h>
 

@@ -3,7 +3,7 @@
 // connection slots and the user ids.
 #include "lobby_harness.h"
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 #include <net/if.h>
 #include <sched.h>

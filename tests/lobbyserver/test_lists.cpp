@@ -1,7 +1,7 @@
 // The lists that new users are sent: the shared row list (against a plain
 // list through long runs of changes, and old copies kept unchanged) and the
 // "UserList" and "gamelist" frames made over it.
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 #include "lobbyserver/listframes.h"
 #include "lobbyserver/rowlist.h"
 

@@ -1,7 +1,7 @@
 // The lobby without sockets: its ids, its game limits and the order of what
 // each user gets, delivered through the network threads' own queues.
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 #include "lobbyserver/lobby.h"
 #include "lobbyserver/log.h"
 #include "lobbyserver/outqueue.h"

@@ -1,6 +1,6 @@
 // What a connection is written: its frames in their place among the frames
 // to all, from the shared copies, whatever the socket takes at each write.
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 #include "lobbyserver/outqueue.h"
 
 #include <gtest/gtest.h>

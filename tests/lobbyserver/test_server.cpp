@@ -2,7 +2,7 @@
 // scripted clients: what a lobby client relies on of its server.
 #include "lobby_harness.h"
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 #include <algorithm>
 #include <set>

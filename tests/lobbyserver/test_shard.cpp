@@ -1,9 +1,10 @@
 // A network thread on its own: it reads no further ahead of the lobby
 // thread than its limit, and reads on once the lobby thread catches up; it
 // keeps the frames to all for a reader behind only so far back.
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 #include "lobbyserver/shard.h"
+#include "lobbyserver/tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(Shard, ReadsNoFurtherAheadOfTheLobbyThreadThanItsLimitAndReadsOnOnceItCatch
     // Twice the limit of commands, written as fast as the shard takes them.
     const std::string frame = proto::encodeFrame("chat", std::string(proto::kMaxClientDataBytes, 'c'));
     const std::size_t perFrame = 4 + proto::kMaxClientDataBytes;
-    const std::size_t frames = 2 * proto::kMaxUnhandledReportBytes / perFrame;
+    const std::size_t frames = 2 * tuning::kMaxUnhandledReportBytes / perFrame;
     std::thread writer([&, fd = client] {
         for (std::size_t i = 0; i < frames; ++i)
             for (std::size_t done = 0; done < frame.size();) {
@@ -78,7 +79,7 @@ TEST(Shard, ReadsNoFurtherAheadOfTheLobbyThreadThanItsLimitAndReadsOnOnceItCatch
         while (reported < frames * perFrame && std::chrono::steady_clock::now() < deadline) {
             const std::size_t before = reported;
             const bool quiet = !changed.wait_for(lock, 200ms, [&] { return reported != before; });
-            if (reported - taken > proto::kMaxUnhandledReportBytes + 2 * proto::kReadChunkBytes) {
+            if (reported - taken > tuning::kMaxUnhandledReportBytes + 2 * tuning::kReadChunkBytes) {
                 ADD_FAILURE() << "read " << reported - taken << " bytes ahead of the lobby thread";
                 break;
             }
@@ -117,7 +118,7 @@ TEST(Shard, ClosesAReaderThatFallsFurtherBehindTheFramesToAllThanAreKeptLongBefo
     shard.deliver(registered, {0});
 
     // Batches of chat to all, well past what is kept.
-    StreamWriter stream(proto::kStreamChunkBytes);
+    StreamWriter stream(tuning::kStreamChunkBytes);
     const std::string batch = [] {
         std::string frames;
         while (frames.size() < 64 * 1024) proto::appendFrame(frames, "chat", std::string(proto::kMaxChatTextBytes, 'x'));

@@ -1,6 +1,6 @@
 // The server's text rules: what becomes of a client's text before it is
 // passed on, and which ids it reads.
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 #include "lobbyserver/textclean.h"
 
 #include <gtest/gtest.h>

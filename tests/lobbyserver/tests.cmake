@@ -12,7 +12,7 @@ endforeach()
 # overrides it (to test an installed copy, or another build).
 foreach(stem test_server test_hostile test_delivery)
   add_executable(lobbyserver_${stem} ${CMAKE_CURRENT_SOURCE_DIR}/lobbyserver/${stem}.cpp)
-  target_link_libraries(lobbyserver_${stem} PRIVATE lobby_protocol GTest::gtest_main Threads::Threads)
+  target_link_libraries(lobbyserver_${stem} PRIVATE pelgrove_protocol GTest::gtest_main Threads::Threads)
   target_compile_definitions(lobbyserver_${stem} PRIVATE PELGROVE_LOBBY_PATH="$<TARGET_FILE:pelgrove-lobby>")
   add_dependencies(lobbyserver_${stem} pelgrove-lobby)
   list(APPEND lobbyserver_tests lobbyserver_${stem})

@@ -10,8 +10,8 @@
 #include "dialog_fixture.h"
 #include "core/network.h"
 #include "lobby/lobbywindow.h"
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

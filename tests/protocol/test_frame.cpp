@@ -1,7 +1,7 @@
 // The command-frame codec: golden frames, every split point,
 // frames back to back, junk, and each refusal.
-#include "lobby/protocol/frame.h"
-#include "lobby/protocol/limits.h"
+#include "protocol/frame.h"
+#include "protocol/limits.h"
 
 #include <gtest/gtest.h>
 

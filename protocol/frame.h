@@ -21,7 +21,7 @@
 // reader's caps. Every length is checked against its cap before anything is
 // allocated for the frame.
 
-#include "lobby/protocol/limits.h"
+#include "protocol/limits.h"
 
 #include <cstddef>
 #include <cstdint>

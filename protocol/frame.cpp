@@ -1,4 +1,4 @@
-#include "lobby/protocol/frame.h"
+#include "protocol/frame.h"
 
 #include <algorithm>
 #include <charconv>

@@ -81,8 +81,6 @@ inline constexpr std::size_t kMaxClientsCeiling = 50000;
 // Default of --max-per-address (open connections from one address: an IPv4
 // address, or an IPv6 /64).
 inline constexpr std::size_t kDefaultMaxPerAddress = 8;
-// Listen backlog asked of the kernel (it caps it at net.core.somaxconn).
-inline constexpr int kListenBacklog = 4096;
 // A connection that has not sent "Hello" this long after it was accepted is
 // closed, and so is one that has begun a frame and not finished it this long
 // after (default of --hello-timeout).
@@ -116,37 +114,6 @@ inline constexpr std::size_t kOutputQueueCap = 256 * 1024;
 inline constexpr std::size_t kStreamLagAllowance = 256 * 1024;
 inline constexpr std::size_t kMinStreamBytesPerSecond = 32 * 1024;
 inline constexpr std::size_t kMaxStreamLag = 8 * 1024 * 1024;
-// Kernel send buffer asked for each connection (the kernel doubles it), so
-// that the kernel too holds a bounded amount for a reader that stalls.
-inline constexpr int kSocketSendBufferBytes = 64 * 1024;
-// Bytes read from one connection per wake-up (one buffer per network
-// thread; other connections get their turn before the next read).
-inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
-// The frames to all users are written once into shared buffers of this
-// size, side by side, for every network thread to read.
-inline constexpr std::size_t kStreamChunkBytes = 64 * 1024;
-// A write-out of the frames to all passes over a connection whose last write
-// is still unacknowledged (its reader has not taken it in yet) for at most
-// this long since it last wrote to it: the frames wait for a later write-out
-// and go out together, so that a busy reader gets fewer, larger writes.
-inline constexpr std::chrono::milliseconds kInFlightHold{25};
-// One write to a connection gathers at most this many pieces and bytes.
-inline constexpr std::size_t kMaxWriteIovecs = 64;
-inline constexpr std::size_t kMaxWriteBytes = 256 * 1024;
-// A network thread that has passed this many bytes of commands to the lobby
-// thread that it has not yet handled reads no more until it has.
-inline constexpr std::size_t kMaxUnhandledReportBytes = 4 * 1024 * 1024;
-// Most network threads (--threads).
-inline constexpr std::size_t kMaxThreads = 256;
-// Open files kept for the listening socket, the logs and the event loops
-// beyond one per client, when the open-file limit is raised: these, and so
-// many for each network thread.
-inline constexpr std::size_t kReservedFiles = 64;
-inline constexpr std::size_t kFilesPerThread = 4;
-// Pause before accepting again after the system ran out of descriptors.
-inline constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
-// Connections accepted at one wake-up before other work gets its turn.
-inline constexpr std::size_t kMaxAcceptsPerWakeUp = 256;
 
 // ---- Flood control (token buckets per connection) ---------------------------
 
@@ -158,17 +125,6 @@ inline constexpr double kMessagesPerSecond = 2;
 // remove a row that a "newgame" put there.)
 inline constexpr double kGameBurst = 5;
 inline constexpr double kGamesPerSecond = 0.5;
-
-// ---- The client's reading (Pelgrove's lobby connection) --------------------
-
-// Time the client's socket spends handling received frames before it lets
-// the event loop run; then it goes on from where it stopped.
-inline constexpr std::chrono::milliseconds kClientSliceTime{4};
-// Received bytes the client's socket takes from the system ahead of its
-// handling: while about this many wait, it reads no more, so that what it
-// holds stays bounded whatever the server sends (the server's output queue
-// then fills and the server deals with a slow reader).
-inline constexpr std::size_t kClientReadAheadBytes = 256 * 1024;
 
 // ---- Consistency of the limits ---------------------------------------------
 
