@@ -5,6 +5,7 @@
 // Once loaded it stays loaded until
 // the process ends: objects it made may live until then. Used from the
 // event loop's thread only, as everything it loads.
+// Framework's own (PascalCase): none. Ours (camelCase): RuntimeModule's get, loaded, setPath, path, entry.
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,7 @@
 #pragma once
 // The machine's own network interface, as the program reports it to the
 // player ("Your ip"). Read afresh at every call, never stored.
+// Framework's own (PascalCase): GetNetworkInterface, NetworkInterface.IPAddress. Ours (camelCase): setNetworkInterfaceHandler.
 
 #include <QString>
 #include <functional>

@@ -10,6 +10,7 @@
 // loop through fw::dispatch. The connection uses low delay (no Nagle).
 // Qt's sockets are made by the first Listen or Connect: an idle socket holds
 // none.
+// Framework's own (PascalCase): TCPSocket, Port, Address, Listen, Connect, Close, IsConnected, IsListening, LastErrorCode, ReadAll, Write, Connected, DataAvailable, Error; setX sets X. Ours (camelCase): localPort, setReadBufferSize.
 
 #include "windowpart.h"
 
