@@ -110,6 +110,6 @@ int main(int argc, char** argv) {
         std::printf("%-12s %10.1f %6.2fx %10.1f %6.1f MiB %6.2fx\n", p.name, ms, ms / bareMs,
                     *std::min_element(p.shownMs.begin(), p.shownMs.end()), mib, mib / bareMiB);
     }
-    std::printf("\naims: within 1.15x of the bare window's time and 1.2x of its memory\n");
+    std::printf("\naims: within 1.25x of the bare window's time and 1.3x of its memory\n");
     return 0;
 }
