@@ -112,7 +112,7 @@ protected:
         DialogFixture::SetUp();
         fw::setNetworkInterfaceHandler([this] { return fw::NetworkInterface{localAddress}; });
         pelgrove::LobbyWindow::registerLinks();
-        pelgrove::BoardWindow::instance().hostSocket->setPort(0);
+        pelgrove::BoardWindow::instance().link().setPort(0);
     }
     void TearDown() override {
         DialogFixture::TearDown();
