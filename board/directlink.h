@@ -13,18 +13,21 @@
 // new host() or join() restarts only its own side, and the role is that of
 // the side asked for last. The host's creature is green, the joiner's red.
 //
-//   side:  idle --host()--> listening --peer connects--> linked
-//          idle --join(a)--> connecting --link up--> linked
-//          any --host()/join() again, stopHosting (host), close, endGame--> idle (silent)
-//          linked --peer ends or the link is lost--> idle: "Disconnected.", the game and the link end
-//          listening/connecting --failure--> idle: "Error: " code and the hint; nothing else changes
+//   host side:  idle --host()--> listening --a peer connects--> linked
+//   join side:  idle --join(address)--> connecting --the link is up--> linked
+//   either:     asked again: ends what it did, silently, and starts anew
+//               stopHosting (host side), close, a game ended: idle, silently
+//               linked --the peer ends, the link is lost--> both idle:
+//                   "Disconnected.", the game and the link end
+//               listening, connecting --a failure--> idle: "Error: " and
+//                   the code, then the hint; nothing else changes
 //
 // A link that arrives while a level of this machine's own runs is refused:
 // closed at once with a beep, and that game goes on (the other machine sees
 // the link end).
 //
 // When a link is taken: the board is linked into the two-machine game with
-// a fresh receive buffer, and the countdown starts (kCountdownTicks ticks
+// a fresh receive buffer, and the countdown starts (board::kCountdownTicks ticks
 // kCountdownPeriod apart; its first tick loads the level, its last lets the
 // keys act). The host resets the scores at once; the joiner one second later
 // (kJoinResetDelay, before the countdown's first tick), or beeps then if a

@@ -2,10 +2,11 @@
 // on levels in memory and its link, glued as the board window glues them
 // (the board's messages go out through the link, the link's messages go to
 // the board). Making the link on both sides, the countdown and the joiner's
-// reset on a test clock, messages both ways and however the stream is cut,
-// the end from either side, failures, a link refused while a level of this
-// machine's own runs, a second join while linked, closing while a link is
-// under way, and a link that ends with its window.
+// reset on a test clock, messages both ways and however the stream is cut
+// (each link from a fresh buffer), the end from either side, failures, a
+// link refused while a level of this machine's own runs, a second join while
+// linked, closing while a link is under way, and a link that ends with its
+// window.
 #include "board/directlink.h"
 #include "board/level/board.h"
 #include "core/timer.h"
@@ -301,6 +302,27 @@ TEST_F(DirectLinkTest, ThePeersStreamIsCutIntoWholeMessagesHoweverItArrives) {
     QByteArray got;
     ASSERT_TRUE(waitFor([&] { return (got += peer.readAll()).size() >= 16; }));
     EXPECT_EQ(got, QByteArray("\xC2\xA9" "46\xC2\xA9@3@" "*45*+2+"));
+}
+
+// A message begun on one connection is not finished by the next one's bytes.
+TEST_F(DirectLinkTest, ANewLinkReadsWithAFreshBuffer) {
+    auto host = machine();
+    host->link.setPort(0);
+    auto connectPeer = [&](QTcpSocket& peer) {
+        host->events.clear();
+        host->link.host();
+        peer.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(host->link.listeningPort()));
+        ASSERT_TRUE(waitFor([&] { return host->has("linked host"); }));
+    };
+    QTcpSocket first, second;
+    connectPeer(first);
+    first.write("\xC2\xA9" "10");  // the start of a black dot's message, and the link ends
+    first.disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return host->has("ended"); }));
+    connectPeer(second);
+    second.write("4\xC2\xA9@3@" "*70*+3+");
+    ASSERT_TRUE(waitFor([&] { return !host->received.empty(); }));
+    EXPECT_EQ(host->received, std::vector{net::MoveMessage::position(70, 3)});
 }
 
 // ---- The end of the link.
