@@ -34,8 +34,6 @@ const QColor kTieColour(225, 225, 225);
 constexpr int kLogoIdleLeft = 105;
 constexpr int kLogoAwayLeft = 60000;
 
-constexpr int kDirectPort = 2763;
-
 // The catalogue's entry of each cell kind, in the order of CellKind.
 constexpr std::array<Entry, board::kCellKinds> kCellPictures = {
     Entry::Ground,    Entry::Wall,       Entry::BlackDot, Entry::WhiteDot, Entry::Goal,
@@ -106,7 +104,10 @@ fw::PicturePtr BoardWindow::picture(CellKind kind) {
     return catalogue::picture(kCellPictures[static_cast<std::size_t>(kind)]);
 }
 
-BoardWindow::BoardWindow() : board_(levels_, [] { return fw::Rnd(); }) { board_.setObserver(this); }
+BoardWindow::BoardWindow() : board_(levels_, [] { return fw::Rnd(); }), link_(new DirectLink(board_, this)) {
+    board_.setObserver(this);
+    link_->setObserver(this);
+}
 
 void BoardWindow::Layout() {
     setMenuBar(program().menuBar());
@@ -130,7 +131,7 @@ void BoardWindow::createCells() {
     }
 }
 
-// ---- The side panel, the timers and the sockets.
+// ---- The side panel and the direct link.
 
 fw::BevelButton* BoardWindow::iconButton(const QString& name, int top, fw::PicturePtr icon,
                                          void (BoardWindow::*handler)()) {
@@ -150,25 +151,6 @@ fw::StaticText* BoardWindow::label(const QString& name, int left, int top, int w
     t->setTextColor(color);
     t->setTextAlign(align);
     t->setBounds(left, top, width, height);
-    return t;
-}
-
-fw::TCPSocket* BoardWindow::directSocket(const QString& name, void (BoardWindow::*error)(),
-                                         void (BoardWindow::*data)(), void (BoardWindow::*connected)()) {
-    auto* s = add(new fw::TCPSocket(this), name);
-    s->setPort(kDirectPort);
-    s->setAddress(QString());
-    s->Error = bind([this, error] { (this->*error)(); });
-    s->DataAvailable = bind([this, data] { (this->*data)(); });
-    s->Connected = bind([this, connected] { (this->*connected)(); });
-    return s;
-}
-
-fw::Timer* BoardWindow::timer(const QString& name, int period, void (BoardWindow::*action)()) {
-    auto* t = add(new fw::Timer(this), name);
-    t->setMode(fw::Timer::ModeOff);
-    t->setPeriod(period);
-    t->Action = bind([this, action] { (this->*action)(); });
     return t;
 }
 
@@ -215,26 +197,19 @@ void BoardWindow::createSidePanel() {
     mapEditorButton = iconButton("mapEditorButton", 277, buttonFace(Button::MapEditor), &BoardWindow::onMapEditor);
     customGameButton =
         iconButton("customGameButton", 223, buttonFace(Button::CustomGame), &BoardWindow::onCustomGame);
-    joinResetTimer = timer("joinResetTimer", 1000, &BoardWindow::onJoinReset);
     multiplayerButton =
         iconButton("multiplayerButton", 168, buttonFace(Button::Multiplayer), &BoardWindow::onMultiplayer);
-    joinSocket = directSocket("joinSocket", &BoardWindow::onJoinError, &BoardWindow::onJoinData,
-                              &BoardWindow::onJoinConnected);
-    hostSocket = directSocket("hostSocket", &BoardWindow::onHostError, &BoardWindow::onHostData,
-                              &BoardWindow::onHostConnected);
+    add(link_, "directLink");
     countdownLabel = label("countdownLabel", 29, 509, 130, 123, "3", 100, true, QColor(0, 255, 0), 0);
     countdownLabel->setVisible(false);
-    countdownTimer = timer("countdownTimer", 1500, &BoardWindow::onCountdownTick);
     preferencesButton =
         iconButton("preferencesButton", 331, buttonFace(Button::Preferences), &BoardWindow::onPreferences);
 }
 
 // ---- Window events.
 
-void BoardWindow::onOpen() {
-    logo->setLeft(kLogoIdleLeft);
-    board_.setLinked(false);
-}
+// (A new window's board is not linked.)
+void BoardWindow::onOpen() { logo->setLeft(kLogoIdleLeft); }
 
 // Every key reaches the board, a key that is no move too (cell 0 gets its
 // wall back on every key press).
@@ -290,12 +265,10 @@ void BoardWindow::onLevelStarted() {
 void BoardWindow::onLevelStopped() { music->Stop(); }
 
 void BoardWindow::onMessageToPeer(board::Player sender, const net::MoveMessage& message) {
-    const std::string bytes = net::encodeMessage(message);
-    (sender == board::Player::Green ? hostSocket : joinSocket)
-        ->Write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    link_->send(sender, message);
 }
 
-void BoardWindow::onCountdownRestart() { startCountdown(); }
+void BoardWindow::onCountdownRestart() { link_->startCountdown(); }
 
 // ---- The side-panel buttons.
 
@@ -336,14 +309,7 @@ void BoardWindow::onMoreDots() {
 
 void BoardWindow::onEndGame() { endGame(); }
 
-void BoardWindow::endGame() {
-    if (!board_.endGame()) {
-        fw::Beep();
-        return;
-    }
-    hostSocket->Close();
-    joinSocket->Close();
-}
+void BoardWindow::endGame() { link_->endGame(); }
 
 void BoardWindow::onAbout() {
     if (board_.levelRunning())
@@ -394,102 +360,32 @@ void BoardWindow::onMultiplayer() {
     board_.setMode(board::GameMode::TwoMachines);
 }
 
-// A countdown already running goes on at its own pace.
-void BoardWindow::startCountdown() { countdownTimer->setMode(fw::Timer::ModeMultiple); }
+// ---- What the direct link tells.
 
-// A link that arrives while a local level runs is closed at once: the game
-// goes on, and the other machine sees the link end.
-bool BoardWindow::refuseWhileLevelRuns(fw::TCPSocket* socket) {
-    if (!board_.levelRunning()) return false;
-    socket->Close();
-    fw::Beep();
-    return true;
-}
+void BoardWindow::onStatus(const QString& line) { statusLog().add(line); }
 
-// Both machines play the series in the two-machine game, from a fresh
-// receive buffer.
-void BoardWindow::acceptLink(net::MoveReader& reader) {
-    reader = net::MoveReader();
-    board_.setLinked(true);
-    board_.setMode(board::GameMode::TwoMachines);
-    startCountdown();
-}
+void BoardWindow::onConnected(board::NetworkRole) { call(windowLinks().closeMultiplayerDialog); }
 
-void BoardWindow::onHostConnected() {
-    statusLog().add(QStringLiteral("Jag e servern."));
-    call(windowLinks().closeMultiplayerDialog);
-    if (refuseWhileLevelRuns(hostSocket)) return;
+void BoardWindow::onLinked(board::NetworkRole) {
     if (lobbyVisible()) call(windowLinks().handOffLobby);
-    acceptLink(hostReader_);
-    board_.startSeries();  // scores and level counter back to 0; the countdown loads the level
-}
-
-// The joiner's scores go back to 0 a second later (onJoinReset), before the
-// countdown's first tick.
-void BoardWindow::onJoinConnected() {
-    statusLog().add(QStringLiteral("Jag e clienten"));
-    call(windowLinks().closeMultiplayerDialog);
-    if (refuseWhileLevelRuns(joinSocket)) return;
-    acceptLink(joinReader_);
-    joinResetTimer->setMode(fw::Timer::ModeSingle);
-    if (lobbyVisible()) call(windowLinks().handOffLobby);
-}
-
-void BoardWindow::onJoinReset() {
-    if (board_.levelRunning())
-        fw::Beep();
-    else
-        board_.startSeries();
-}
-
-void BoardWindow::readPeer(fw::TCPSocket* socket, net::MoveReader& reader, board::Player own) {
-    const QByteArray bytes = socket->ReadAll();
-    reader.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                [&](const net::MoveMessage& m) { board_.applyPeerMessage(own, m); });
-}
-
-void BoardWindow::onHostData() { readPeer(hostSocket, hostReader_, board::Player::Green); }
-void BoardWindow::onJoinData() { readPeer(joinSocket, joinReader_, board::Player::Red); }
-
-// A link that ends ends the game, and the link itself even when no level
-// runs (then only a beep ends the game), so that no level loads on this
-// machine alone.
-void BoardWindow::socketError(fw::TCPSocket* socket) {
-    const int code = socket->LastErrorCode();
-    if (code == fw::SocketError::Lost) {
-        statusLog().add(QStringLiteral("Disconnected."));
-        endGame();
-        endLink();
-        return;
-    }
-    statusLog().add(QStringLiteral("Error: ") + fw::Str(code));
-    statusLog().add(QStringLiteral("Look that code up in the online reference to find out what the error was."));
-}
-
-void BoardWindow::onHostError() { socketError(hostSocket); }
-void BoardWindow::onJoinError() { socketError(joinSocket); }
-
-void BoardWindow::endLink() {
-    board_.unlink();
-    countdownTimer->setMode(fw::Timer::ModeOff);
-    joinResetTimer->setMode(fw::Timer::ModeOff);
-    countdownLabel->setVisible(false);
-    hostSocket->Close();
-    joinSocket->Close();
 }
 
 // The label shows "2", "1" and "0" for one period each and is hidden at the
 // last tick, which lets the keys act.
-void BoardWindow::onCountdownTick() {
-    countdownLabel->setVisible(true);
-    const int tick = board_.countdownTicked();
-    if (tick < board::kCountdownTicks) {
-        countdownLabel->setText(fw::Str(board::kCountdownTicks - 1 - tick));
+void BoardWindow::onCountdownTick(std::optional<int> shown) {
+    if (shown) {
+        countdownLabel->setVisible(true);
+        countdownLabel->setText(fw::Str(*shown));
         return;
     }
     countdownLabel->setText(QStringLiteral("GO!"));
-    countdownTimer->setMode(fw::Timer::ModeOff);
     countdownLabel->setVisible(false);
 }
+
+void BoardWindow::onPeerMessage(board::Player own, const net::MoveMessage& message) {
+    board_.applyPeerMessage(own, message);
+}
+
+void BoardWindow::onEnded() { countdownLabel->setVisible(false); }
 
 }  // namespace pelgrove

@@ -1,26 +1,22 @@
 #pragma once
 // The board window: the 23 × 19 board of cells, which shows its board::Board,
-// the side panel of icon buttons and score labels, the level music, the
-// countdown label, the countdown and reset timers and the two direct-play
-// sockets. Keys and buttons become the board's operations (the keys of one
-// keyboard become moves here), and the board reads its levels from the
-// program's folder; each cell the board changes is drawn again, and the
+// the side panel of icon buttons and score labels, the level music and the
+// countdown label. Keys and buttons become the board's operations (the keys
+// of one keyboard become moves here), and the board reads its levels from
+// the program's folder; each cell the board changes is drawn again, and the
 // panel follows the board's scores, level, result and look.
 //
-// Direct play: the multiplayer dialog (or the lobby) makes hostSocket listen
-// or joinSocket connect, on port 2763. When the link is made, both machines
-// start the countdown; every move message that the board tells is written on
-// the socket of its creature's machine (green: hostSocket, red: joinSocket),
-// and what arrives is cut into whole messages by one reader per connection
-// and applied to the board. A link that arrives while a local level runs is
-// refused; a link that ends ends the game. (Tests may set another port on a
-// socket, 0 for a free one, and read it back with localPort().)
+// Direct play is its DirectLink's (link()), which the multiplayer dialog and
+// the lobby make host or join. The window follows the link's events: it
+// writes their status lines, closes the dialog when a peer connects, hands
+// the lobby off when the link is taken, shows the countdown and gives the
+// other machine's messages to the board; and it writes the board's messages
+// to the other machine through the link. The link ends with the window.
 
+#include "board/directlink.h"
 #include "board/level/board.h"
 #include "board/level/folderlevels.h"
 #include "board/net/movemessage.h"
-#include "core/tcpsocket.h"
-#include "core/timer.h"
 #include "gui/picture.h"
 #include "gui/window.h"
 
@@ -28,7 +24,7 @@
 
 namespace pelgrove {
 
-class BoardWindow : public fw::Window, private board::Board::Observer {
+class BoardWindow : public fw::Window, private board::Board::Observer, private DirectLink::Observer {
 public:
     // The open board window, or a new one.
     static BoardWindow& instance();
@@ -43,6 +39,9 @@ public:
     // The game this window shows.
     board::Board& board() { return board_; }
     const board::Board& board() const { return board_; }
+    // Direct play: the link of this window's game.
+    DirectLink& link() { return *link_; }
+    const DirectLink& link() const { return *link_; }
 
     // Board cell i (0 to 436); nullptr outside the board.
     fw::Canvas* cell(int i) const { return board::isCell(i) ? cells_[static_cast<std::size_t>(i)] : nullptr; }
@@ -66,12 +65,8 @@ public:
     fw::BevelButton* endGameButton = nullptr;
     fw::BevelButton* mapEditorButton = nullptr;
     fw::BevelButton* customGameButton = nullptr;
-    fw::Timer* joinResetTimer = nullptr;
     fw::BevelButton* multiplayerButton = nullptr;
-    fw::TCPSocket* joinSocket = nullptr;
-    fw::TCPSocket* hostSocket = nullptr;
     fw::StaticText* countdownLabel = nullptr;
-    fw::Timer* countdownTimer = nullptr;
     fw::BevelButton* preferencesButton = nullptr;
 
     // Handlers of the controls' events.
@@ -85,16 +80,8 @@ public:
     virtual void onPreferences();
     virtual void onAbout();
     virtual void onQuit();
-    virtual void onJoinReset();
-    virtual void onCountdownTick();
-    virtual void onHostConnected();
-    virtual void onHostData();
-    virtual void onHostError();
-    virtual void onJoinConnected();
-    virtual void onJoinData();
-    virtual void onJoinError();
 
-    // Ends a running game and closes both sockets; only a beep when none runs.
+    // Ends a running game and the direct link; only a beep when none runs.
     void endGame();
 
     bool onKeyDown(const QString& key) override;
@@ -110,9 +97,6 @@ private:
     fw::BevelButton* iconButton(const QString& name, int top, fw::PicturePtr icon, void (BoardWindow::*handler)());
     fw::StaticText* label(const QString& name, int left, int top, int width, int height, const QString& text,
                           int size, bool bold, const QColor& color, int align);
-    fw::TCPSocket* directSocket(const QString& name, void (BoardWindow::*error)(), void (BoardWindow::*data)(),
-                                void (BoardWindow::*connected)());
-    fw::Timer* timer(const QString& name, int period, void (BoardWindow::*action)());
 
     // What the board tells.
     void onCellChanged(int cell) override;
@@ -124,20 +108,19 @@ private:
     void onMessageToPeer(board::Player sender, const net::MoveMessage& message) override;
     void onCountdownRestart() override;
 
-    // Direct play.
-    void startCountdown();
-    bool refuseWhileLevelRuns(fw::TCPSocket* socket);
-    void acceptLink(net::MoveReader& reader);
-    void readPeer(fw::TCPSocket* socket, net::MoveReader& reader, board::Player own);
-    void socketError(fw::TCPSocket* socket);
-    void endLink();
+    // What the direct link tells.
+    void onStatus(const QString& line) override;
+    void onConnected(board::NetworkRole side) override;
+    void onLinked(board::NetworkRole side) override;
+    void onCountdownTick(std::optional<int> shown) override;
+    void onPeerMessage(board::Player own, const net::MoveMessage& message) override;
+    void onEnded() override;
 
     // The board's levels, from the program's folder.
     board::FolderLevels levels_;
     board::Board board_;
-    // The receive buffers of the two sockets' connections.
-    net::MoveReader hostReader_;
-    net::MoveReader joinReader_;
+    // A child of the window, among its controls: it ends with the window.
+    DirectLink* link_ = nullptr;
     std::array<fw::Canvas*, board::kCells> cells_{};
 };
 

@@ -1,6 +1,6 @@
 // The lobby window's games: hosting one (Host, Start, Cancel, Close server,
-// Log out) on the board window's host socket, withdrawing it, and joining a
-// listed one on the board window's join socket.
+// Log out) on the board window's direct link, withdrawing it, and joining a
+// listed one through the same link.
 #include "lobbywindow.h"
 
 #include "board/boardwindow.h"
@@ -44,10 +44,7 @@ void LobbyWindow::onStart() {
         return;
     }
     socket->sendCommand(commandText(protocol::cmd::newGame), gameRow(name, address));
-    BoardWindow& board = BoardWindow::instance();
-    board.hostSocket->Close();
-    board.hostSocket->Listen();
-    board.board().setNetworkRole(board::NetworkRole::Host);
+    BoardWindow::instance().link().host();
     startButton->setEnabled(false);
     closeServerButton->setEnabled(true);
     addStatusLine(QStringLiteral("Server started. Waiting for player......"));
@@ -69,12 +66,12 @@ void LobbyWindow::withdrawGame() {
 
 void LobbyWindow::onCloseServer() {
     withdrawGame();
-    BoardWindow::instance().hostSocket->Close();
+    BoardWindow::instance().link().stopHosting();
 }
 
 void LobbyWindow::onLogOut() {
     withdrawGame();
-    BoardWindow::instance().hostSocket->Close();
+    BoardWindow::instance().link().stopHosting();
     closeTimer->setMode(fw::Timer::ModeSingle);
 }
 
@@ -84,16 +81,13 @@ void LobbyWindow::onGameDoubleClick() { joinGame(gameRowHost(gameList->Text()), 
 
 void LobbyWindow::joinGame(const QString& host, bool boldLine) {
     if (host.isEmpty()) return;
-    BoardWindow& board = BoardWindow::instance();
-    if (board.hostSocket->IsConnected()) {
+    DirectLink& link = BoardWindow::instance().link();
+    if (link.state(board::NetworkRole::Host) == DirectLink::State::Linked) {
         fw::MsgBox(QStringLiteral(
             "You can't join a server if you are hosting one, try close your own server and try again."));
         return;
     }
-    board.joinSocket->Close();
-    board.joinSocket->setAddress(host);
-    board.joinSocket->Connect();
-    board.board().setNetworkRole(board::NetworkRole::Joiner);
+    link.join(host);
     addStatusLine(QStringLiteral("Connecting to server......."), !boldLine);
 }
 

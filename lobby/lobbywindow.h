@@ -2,8 +2,8 @@
 // The lobby window ("KesmNET"): Pelgrove's client of the online lobby. It
 // holds the one connection to the lobby server (a FrameSocket) and shows the
 // chat transcript, the chat line, the users online and the public games,
-// with the Start Game group for hosting a game on the board window's host
-// socket and Join for joining one on its join socket. Private messages open
+// with the Start Game group for hosting a game on the board window's direct
+// link (DirectLink) and Join for joining one through it. Private messages open
 // their own windows (PrivateMessageWindow, ReceivedMessageWindow).
 //
 // The window refuses every close request, also the one that comes with

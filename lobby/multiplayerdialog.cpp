@@ -175,24 +175,17 @@ void MultiplayerDialog::onOpen() {
 
 // ---- Direct play.
 
-// Each button acts on its own socket only, so that both may be under way;
-// the role is that of the button pressed last. The outcome arrives as the
-// board window's socket events.
+// Each button restarts its own side of the direct link only, so that both
+// may be under way; the role is that of the button pressed last. The
+// outcome arrives as the link's events, which the board window follows.
 void MultiplayerDialog::onCreate() {
-    BoardWindow& board = BoardWindow::instance();
-    board.hostSocket->Close();
-    board.hostSocket->Listen();
+    BoardWindow::instance().link().host();
     statusLog().add(QStringLiteral("Waiting for player..."));
-    board.board().setNetworkRole(board::NetworkRole::Host);
 }
 
 void MultiplayerDialog::onJoin() {
-    BoardWindow& board = BoardWindow::instance();
-    board.joinSocket->Close();
-    board.joinSocket->setAddress(addressField->Text());
-    board.joinSocket->Connect();
+    BoardWindow::instance().link().join(addressField->Text());
     statusLog().add(QStringLiteral("Looking for a server."));
-    board.board().setNetworkRole(board::NetworkRole::Joiner);
 }
 
 void MultiplayerDialog::onYourIp() {

@@ -1,6 +1,6 @@
 #pragma once
 // The multiplayer dialog: hosts (Create) or joins (Join) a direct game on the
-// board window's sockets, keeps the bookmarks of the hosts a player joins,
+// board window's direct link, keeps the bookmarks of the hosts a player joins,
 // stores the port preference, and leads to the online lobby (Login). Its
 // status area shows the lines of the status log.
 

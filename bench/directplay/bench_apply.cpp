@@ -39,8 +39,7 @@ board::FolderLevels levels;
 // One machine of a linked game with level 1 running and its keys acting.
 void link(board::Board& b, board::NetworkRole role) {
     b.setNetworkRole(role);
-    b.setLinked(true);
-    b.setMode(board::GameMode::TwoMachines);
+    b.link();
     b.startSeries();
     for (int t = 0; t < board::kCountdownTicks; ++t) b.countdownTicked();
     b.setMode(board::GameMode::None);  // the goal ends nothing: the walk goes on
@@ -89,7 +88,7 @@ void BM_ApplyToWindow(benchmark::State& state) {
     QCoreApplication::processEvents();
     for (auto _ : state) feed(w.board(), game.stream, 1460, [] { QCoreApplication::processEvents(); });
     state.SetItemsProcessed(state.iterations() * game.messages);
-    w.board().setLinked(false);
+    w.board().unlink();
 }
 BENCHMARK(BM_ApplyToWindow)->Unit(benchmark::kMillisecond);
 

@@ -7,11 +7,13 @@
 // with the board window. Besides the game's link, a bare control connection
 // joins them: the joiner echoes every byte on it (the bare round trip), and
 // writes one byte on it once it has applied a message and repainted the cell
-// of the host's creature (the key's way back).
+// of the host's creature (the key's way back). The countdown before the game
+// is run at once on each machine's test clock: it is not what is measured.
 //
 //   bench_directplay_latency [presses]     (default 2000, after 200 to warm up)
 #include "board/boardwindow.h"
 #include "core/folderitem.h"
+#include "core/timer.h"
 #include "gui/controls.h"
 #include "gui/sound.h"
 #include "shell/app.h"
@@ -23,6 +25,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +47,51 @@ bool waitForByte(QTcpSocket& socket) {
     return true;
 }
 
+// The whole countdown at once, from the event loop (not from inside the
+// link's event that started it).
+void countDownNow(fw::TestClock& clock) {
+    QTimer::singleShot(0, [&clock] { clock.advance(board::kCountdownTicks * DirectLink::kCountdownPeriod); });
+}
+
+// The joining machine's side of the control connection: after the board
+// window has applied a message of the host, the host's creature's cell is
+// repainted and one byte tells the host; the countdown's end is told too.
+class PeerWatch : public DirectLink::Observer {
+public:
+    PeerWatch(BoardWindow& w, QTcpSocket& control, fw::TestClock& clock)
+        : w_(w), window_(w.link().observer()), control_(control), clock_(clock) {}
+
+    void onStatus(const QString& line) override { window_->onStatus(line); }
+    void onConnected(board::NetworkRole side) override { window_->onConnected(side); }
+    void onLinked(board::NetworkRole side) override {
+        window_->onLinked(side);
+        countDownNow(clock_);
+    }
+    void onCountdownTick(std::optional<int> shown) override {
+        window_->onCountdownTick(shown);
+        if (w_.board().networkKeysLive()) tell("L");
+    }
+    void onPeerMessage(board::Player own, const net::MoveMessage& message) override {
+        window_->onPeerMessage(own, message);
+        w_.cell(w_.board().greenCell())->repaint();
+        tell("r");
+    }
+    void onEnded() override { window_->onEnded(); }
+
+    DirectLink::Observer* window() const { return window_; }
+
+private:
+    void tell(const char* byte) {
+        control_.write(byte);
+        control_.flush();
+    }
+
+    BoardWindow& w_;
+    DirectLink::Observer* window_;
+    QTcpSocket& control_;
+    fw::TestClock& clock_;
+};
+
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 double percentile(std::vector<double> v, double p) {
@@ -52,7 +100,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // The joining machine.
-int runPeer(BoardWindow& w, quint16 hostPort, quint16 controlPort) {
+int runPeer(BoardWindow& w, fw::TestClock& clock, quint16 hostPort, quint16 controlPort) {
     QTcpSocket control;
     control.connectToHost(QHostAddress::LocalHost, controlPort);
     if (!control.waitForConnected(kWait)) return 1;
@@ -63,43 +111,31 @@ int runPeer(BoardWindow& w, quint16 hostPort, quint16 controlPort) {
     });
     QObject::connect(&control, &QTcpSocket::disconnected, [] { QCoreApplication::quit(); });
 
-    auto& data = w.joinSocket->DataAvailable;
-    data = [&, inner = data] {
-        inner();
-        w.cell(w.board().greenCell())->repaint();
-        control.write("r");
-        control.flush();
-    };
-    auto& tick = w.countdownTimer->Action;
-    tick = [&, inner = tick] {
-        inner();
-        if (w.board().networkKeysLive()) {
-            control.write("L");
-            control.flush();
-        }
-    };
-    w.joinSocket->setAddress("127.0.0.1");
-    w.joinSocket->setPort(hostPort);
-    w.joinSocket->Connect();
-    w.board().setNetworkRole(board::NetworkRole::Joiner);
-    return QCoreApplication::exec();
+    PeerWatch watch(w, control, clock);
+    w.link().setObserver(&watch);
+    w.link().setPort(hostPort);
+    w.link().join("127.0.0.1");
+    const int status = QCoreApplication::exec();
+    w.link().setObserver(watch.window());
+    return status;
 }
 
 // The hosting machine: starts the joiner, then times.
-int runHost(BoardWindow& w, const char* self, int presses) {
+int runHost(BoardWindow& w, fw::TestClock& clock, const char* self, int presses) {
     QTcpServer controlServer;
     controlServer.listen(QHostAddress::LocalHost, 0);
-    w.hostSocket->setPort(0);
-    w.hostSocket->Listen();
-    w.board().setNetworkRole(board::NetworkRole::Host);
+    w.link().setPort(0);
+    w.link().host();
 
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedChannels);
-    peer.start(self, {"--peer", QString::number(w.hostSocket->localPort()), QString::number(controlServer.serverPort())});
+    peer.start(self, {"--peer", QString::number(w.link().listeningPort()), QString::number(controlServer.serverPort())});
     if (!controlServer.waitForNewConnection(kWait)) return 1;
     QTcpSocket* control = controlServer.nextPendingConnection();
     control->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (!QTest::qWaitFor([&] { return w.board().networkKeysLive(); }, kWait) || !waitForByte(*control)) {
+    const bool linked = QTest::qWaitFor([&] { return w.board().linked(); }, kWait);
+    if (linked) countDownNow(clock);
+    if (!linked || !QTest::qWaitFor([&] { return w.board().networkKeysLive(); }, kWait) || !waitForByte(*control)) {
         std::fprintf(stderr, "the link was not made\n");
         return 1;
     }
@@ -143,16 +179,15 @@ int main(int argc, char** argv) {
     fw::Sound::setAudioEnabled(false);
     bench::GameFolder folder([](int) { return false; });
 
+    fw::TestClock clock;  // the link's countdown and reset run on it
     program().initFileTypes();
     program().newAppInstance();
     BoardWindow& w = BoardWindow::instance();
-    w.countdownTimer->setPeriod(10);
-    w.joinResetTimer->setPeriod(5);
     if (!QTest::qWaitForWindowActive(&w)) return 1;
 
     const bool peer = argc == 4 && QByteArray(argv[1]) == "--peer";
-    const int status = peer ? runPeer(w, static_cast<quint16>(atoi(argv[2])), static_cast<quint16>(atoi(argv[3])))
-                            : runHost(w, argv[0], argc > 1 ? std::max(1, atoi(argv[1])) : 2000);
+    const int status = peer ? runPeer(w, clock, static_cast<quint16>(atoi(argv[2])), static_cast<quint16>(atoi(argv[3])))
+                            : runHost(w, clock, argv[0], argc > 1 ? std::max(1, atoi(argv[1])) : 2000);
     program().finalise();
     return status;
 }

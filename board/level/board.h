@@ -137,7 +137,6 @@ public:
     void setNetworkRole(NetworkRole role) { networkRole_ = role; }
     // A two-machine game is connected.
     bool linked() const { return linked_; }
-    void setLinked(bool linked) { linked_ = linked; }
     // The keys of a two-machine game act (from the countdown's last tick).
     bool networkKeysLive() const { return networkKeysLive_; }
     // The countdown's last tick (1 to kCountdownTicks - 1), 0 when none runs.
@@ -201,6 +200,9 @@ public:
 
     // ---- Two machines.
 
+    // A direct link was made: linked, in the two-machine game. The scores,
+    // the board and any countdown stay as they are.
+    void link();
     // One tick of the countdown: the first loads the next level of the
     // series, the last lets the keys act and ends the count. Returns the
     // tick's number, 1 to kCountdownTicks.

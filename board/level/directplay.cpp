@@ -87,7 +87,7 @@ void Board::applyPeerMessage(Player own, const net::MoveMessage& m) {
     }
 }
 
-// ---- The countdown and the end of the link.
+// ---- The countdown, the link and its end.
 
 int Board::countdownTicked() {
     ++countdownTick_;
@@ -96,6 +96,11 @@ int Board::countdownTicked() {
     countdownTick_ = 0;
     networkKeysLive_ = true;
     return kCountdownTicks;
+}
+
+void Board::link() {
+    linked_ = true;
+    mode_ = GameMode::TwoMachines;
 }
 
 void Board::unlink() {

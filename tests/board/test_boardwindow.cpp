@@ -1,5 +1,5 @@
 // The board window as a player first sees it: its settings, the 437 cells,
-// the side panel, the timers and sockets, the drawing order, and the binding
+// the side panel, the idle direct link, the drawing order, and the binding
 // of every button to its handler.
 #include "board_fixture.h"
 
@@ -92,14 +92,14 @@ TEST_F(BoardTest, TheSidePanelHoldsItsControlsInCreationOrder) {
     for (QObject* c : w.controls()) {
         auto* rc = dynamic_cast<fw::RectControl*>(c);
         if (rc && rc->Name() == "cell") continue;
-        names.push_back(rc ? rc->Name() : QString(typeid(*c).name()).contains("Timer") ? "timer" : "socket");
+        names.push_back(rc ? rc->Name() : dynamic_cast<DirectLink*>(c) ? "directLink" : "other");
     }
     const std::vector<QString> expected = {
         "versionLabel",   "newGameButton",   "openLevelButton",  "logo",           "music",
         "scoreBox",       "greenIcon",       "redIcon",          "greenScoreLabel", "redScoreLabel",
         "levelLabel",     "aboutButton",     "moreDotsButton",   "quitButton",     "resultLabel",
-        "endGameButton",  "mapEditorButton", "customGameButton", "timer",          "multiplayerButton",
-        "socket",         "socket",          "countdownLabel",   "timer",          "preferencesButton"};
+        "endGameButton",  "mapEditorButton", "customGameButton", "multiplayerButton", "directLink",
+        "countdownLabel", "preferencesButton"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(dynamic_cast<fw::RectControl*>(w.controls().front())->Index(), 0) << "cell 0 is the first control";
 }
@@ -154,20 +154,15 @@ TEST_F(BoardTest, TheMusicPlayerIsHiddenLoadedLoopingAndStopped) {
     EXPECT_FALSE(w.music->isPlaying());
 }
 
-TEST_F(BoardTest, TimersAreOffAndSocketsIdleOnPort2763) {
+TEST_F(BoardTest, TheDirectLinkIsIdleOnPort2763) {
     App& app = startApp();
     app.port = 4444;
-    BoardWindow& w = BoardWindow::instance();
-    EXPECT_EQ(w.joinResetTimer->Mode(), 0);
-    EXPECT_EQ(w.joinResetTimer->Period(), 1000);
-    EXPECT_EQ(w.countdownTimer->Mode(), 0);
-    EXPECT_EQ(w.countdownTimer->Period(), 1500);
-    for (fw::TCPSocket* s : {w.joinSocket, w.hostSocket}) {
-        EXPECT_EQ(s->Port(), 2763) << "the Port preference is never used by the sockets";
-        EXPECT_TRUE(s->Address().isEmpty());
-        EXPECT_FALSE(s->IsConnected());
-        EXPECT_FALSE(s->IsListening());
-    }
+    const DirectLink& link = BoardWindow::instance().link();
+    EXPECT_EQ(link.port(), 2763) << "the Port preference is never used by direct play";
+    EXPECT_EQ(link.state(), DirectLink::State::Idle);
+    EXPECT_TRUE(link.joinAddress().isEmpty());
+    EXPECT_FALSE(link.countingDown());
+    EXPECT_FALSE(link.resetPending());
 }
 
 // Each button runs its own handler.

@@ -1,10 +1,11 @@
 // Direct play on the board window, against a raw TCP peer on loopback: the
-// Multiplayer button, both Connected handlers idle and with a level running,
-// the countdown with its label (on scaled timers), the messages written and
-// read on the real sockets, and the socket errors.
+// Multiplayer button, the link made on both sides idle and with a level
+// running, the countdown with its label (on the test clock), the messages
+// written and read on the real sockets, and the link's errors.
 #include "board/windowlinks.h"
 #include "board_fixture.h"
 #include "boardtext.h"
+#include "core/timer.h"
 #include "gui/editfield.h"
 #include "shell/statuslog.h"
 
@@ -21,6 +22,7 @@ using board::CellKind;
 using board::GameMode;
 using board::NetworkRole;
 using testboard::boardText;
+using State = DirectLink::State;
 
 namespace {
 
@@ -55,10 +57,6 @@ protected:
     BoardWindow& window() {
         BoardWindow& w = openBoard();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        // A tenth of the real periods, in their order: the joiner's reset
-        // comes before the countdown's first tick.
-        w.countdownTimer->setPeriod(150);
-        w.joinResetTimer->setPeriod(100);
         return w;
     }
     QStringList statusLines() const {
@@ -71,22 +69,19 @@ protected:
     // The host side of a link: this window listens on a free port and a raw
     // peer connects to it from `from`.
     void linkHost(BoardWindow& w, const QHostAddress& from = QHostAddress::LocalHost) {
-        w.hostSocket->setPort(0);
-        w.hostSocket->Listen();
-        ASSERT_TRUE(w.hostSocket->IsListening());
-        w.board().setNetworkRole(NetworkRole::Host);
+        w.link().setPort(0);
+        w.link().host();
+        ASSERT_EQ(w.link().state(), State::Listening);
         peer = std::make_unique<QTcpSocket>();
-        peer->connectToHost(from, static_cast<quint16>(w.hostSocket->localPort()));
+        peer->connectToHost(from, static_cast<quint16>(w.link().listeningPort()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return statusHas("Jag e servern."); }, kWait));
     }
     // The joining side: a raw peer listens and this window connects to it.
     void linkJoiner(BoardWindow& w) {
         server = std::make_unique<QTcpServer>();
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
-        w.joinSocket->setAddress("127.0.0.1");
-        w.joinSocket->setPort(server->serverPort());
-        w.joinSocket->Connect();
-        w.board().setNetworkRole(NetworkRole::Joiner);
+        w.link().setPort(server->serverPort());
+        w.link().join("127.0.0.1");
         ASSERT_TRUE(QTest::qWaitFor([&] { return statusHas("Jag e clienten"); }, kWait));
         ASSERT_TRUE(QTest::qWaitFor([&] { return server->hasPendingConnections(); }, kWait));
         peer.reset(server->nextPendingConnection());
@@ -94,8 +89,13 @@ protected:
     }
     // The countdown run through: level 1 runs and the keys act.
     void countDown(BoardWindow& w) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.board().networkKeysLive(); }, kWait));
+        clock.advance(board::kCountdownTicks * DirectLink::kCountdownPeriod);
+        ASSERT_TRUE(w.board().networkKeysLive());
         ASSERT_TRUE(w.board().levelRunning());
+    }
+    // What the countdown label shows: its text, or "-" while hidden.
+    static QString shownCount(const BoardWindow& w) {
+        return w.countdownLabel->isVisible() ? w.countdownLabel->Text() : QStringLiteral("-");
     }
     bool peerGone() const { return peer->state() == QAbstractSocket::UnconnectedState; }
     // The bytes the raw peer receives, once `count` of them have come.
@@ -110,6 +110,8 @@ protected:
     }
     static void press(BoardWindow& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key); }
 
+    // The link's timers run on it: time stands still until a test moves it.
+    fw::TestClock clock;
     std::unique_ptr<fw::EditField> statusArea;
     std::unique_ptr<QTcpServer> server;
     std::unique_ptr<QTcpSocket> peer;
@@ -150,31 +152,31 @@ TEST_P(LinkMadeWhileIdle, StartsTheTwoMachineGame) {
     w.board().reachedGoal(board::Player::Green);
     ASSERT_EQ(w.resultLabel->Text(), "GREEN WINS");
     lobbyOpen = lobby;
-    std::vector<QString> events;
-    const auto tick = w.countdownTimer->Action, reset = w.joinResetTimer->Action;
-    w.countdownTimer->Action = [&, tick] {
-        tick();
-        events.push_back("tick " + w.countdownLabel->Text());
-    };
-    w.joinResetTimer->Action = [&, reset] {
-        reset();
-        events.push_back("reset " + w.greenScoreLabel->Text());
-    };
 
     host ? linkHost(w) : linkJoiner(w);
     EXPECT_EQ(dialogClosed, 1);
     EXPECT_EQ(lobbyHandedOff, lobby ? 1 : 0);
     EXPECT_TRUE(w.board().linked());
     EXPECT_EQ(w.board().mode(), GameMode::TwoMachines) << "whatever the mode was";
-    EXPECT_EQ(w.countdownTimer->Mode(), 2);
+    EXPECT_TRUE(w.link().countingDown());
     EXPECT_FALSE(w.board().levelRunning()) << "the countdown loads the level";
     EXPECT_EQ(w.greenScoreLabel->Text(), host ? "0" : "2") << "the host resets at once, the joiner a second later";
-    EXPECT_EQ(w.joinResetTimer->Mode(), host ? 0 : 1);
+    EXPECT_EQ(w.link().resetPending(), !host);
 
-    countDown(w);
-    std::vector<QString> expected = {"tick 2", "tick 1", "tick 0", "tick GO!"};
-    if (!host) expected.insert(expected.begin(), "reset 0");
-    EXPECT_EQ(events, expected);
+    clock.advance(DirectLink::kJoinResetDelay - 1);
+    EXPECT_EQ(w.greenScoreLabel->Text(), host ? "0" : "2");
+    clock.advance(1);
+    EXPECT_EQ(w.greenScoreLabel->Text(), "0");
+    EXPECT_EQ(shownCount(w), "-") << "the reset comes before the countdown's first tick";
+    std::vector<QString> shown;
+    clock.advance(DirectLink::kCountdownPeriod - DirectLink::kJoinResetDelay);
+    shown.push_back(shownCount(w));
+    for (int t = 1; t < board::kCountdownTicks; ++t) {
+        clock.advance(DirectLink::kCountdownPeriod);
+        shown.push_back(shownCount(w));
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"2", "1", "0", "-"}));
+    EXPECT_TRUE(w.board().networkKeysLive());
     EXPECT_EQ(w.levelLabel->Text(), "Level: 1. Start");
     EXPECT_EQ(w.board().cell(38), CellKind::BlackDot) << "the fixed dots of a two-machine game";
     EXPECT_EQ(beeps, 0);
@@ -196,11 +198,11 @@ TEST_P(LinkMadeWhileALevelRuns, IsClosedAtOnceAndTheGameGoesOn) {
     GetParam() == NetworkRole::Host ? linkHost(w) : linkJoiner(w);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return peerGone(); }, kWait)) << "the peer sees the link end";
-    EXPECT_FALSE(w.hostSocket->IsConnected() || w.joinSocket->IsConnected());
+    EXPECT_EQ(w.link().state(), State::Idle);
     EXPECT_FALSE(w.board().linked());
     EXPECT_EQ(w.board().mode(), GameMode::Series);
-    EXPECT_EQ(w.countdownTimer->Mode(), 0);
-    EXPECT_EQ(w.joinResetTimer->Mode(), 0);
+    EXPECT_FALSE(w.link().countingDown());
+    EXPECT_FALSE(w.link().resetPending());
     EXPECT_EQ(lobbyHandedOff, 0);
     EXPECT_EQ(boardText(w.board()), before);
     press(w, Qt::Key_Down);
@@ -213,10 +215,10 @@ TEST_F(DirectPlayTest, TheHostTakesOnePeerAndThenListensNoMore) {
     BoardWindow& w = window();
     linkHost(w);
     QTcpSocket second;
-    second.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(w.hostSocket->localPort()));
+    second.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(w.link().listeningPort()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }, kWait));
     EXPECT_EQ(second.error(), QAbstractSocket::ConnectionRefusedError);
-    EXPECT_TRUE(w.hostSocket->IsConnected());
+    EXPECT_EQ(w.link().state(NetworkRole::Host), State::Linked);
 }
 
 TEST_F(DirectPlayTest, TheHostListensOnIPv6Too) {
@@ -238,19 +240,16 @@ TEST_F(DirectPlayTest, TheCountdownShowsTwoOneZeroThenLetsTheKeysAct) {
         bool running;
         int greenAfterKey;
     };
-    std::vector<Tick> ticks;
-    const auto tick = w.countdownTimer->Action;
-    w.countdownTimer->Action = [&, tick] {
-        tick();
-        ticks.push_back({w.countdownLabel->Text(), w.countdownLabel->isVisible(), w.board().levelRunning(), 0});
-        press(w, Qt::Key_Down);
-        ticks.back().greenAfterKey = w.board().greenCell();
-    };
     EXPECT_EQ(w.countdownLabel->Text(), "3");
     linkHost(w);
     EXPECT_FALSE(w.countdownLabel->isVisible()) << "until the first tick";
-    countDown(w);
-    ASSERT_EQ(ticks.size(), 4u);
+    std::vector<Tick> ticks;
+    for (int t = 0; t < board::kCountdownTicks; ++t) {
+        clock.advance(DirectLink::kCountdownPeriod);
+        ticks.push_back({w.countdownLabel->Text(), w.countdownLabel->isVisible(), w.board().levelRunning(), 0});
+        press(w, Qt::Key_Down);
+        ticks.back().greenAfterKey = w.board().greenCell();
+    }
     const std::vector<std::pair<QString, bool>> expected = {{"2", true}, {"1", true}, {"0", true}, {"GO!", false}};
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k + 1);
@@ -259,7 +258,7 @@ TEST_F(DirectPlayTest, TheCountdownShowsTwoOneZeroThenLetsTheKeysAct) {
         EXPECT_TRUE(ticks[k].running) << "the first tick loads the level";
         EXPECT_EQ(ticks[k].greenAfterKey, k < 3 ? 44 : 67) << "the keys act from the last tick on";
     }
-    EXPECT_EQ(w.countdownTimer->Mode(), 0);
+    EXPECT_FALSE(w.link().countingDown());
     EXPECT_EQ(w.board().countdownTick(), 0);
     EXPECT_EQ(peerReads(7), "*67*+4+");
 }
@@ -270,24 +269,21 @@ TEST_F(DirectPlayTest, ACountdownStartedAgainGoesOnAtItsOwnPace) {
     BoardWindow& w = window();
     linkHost(w);
     countDown(w);
-    // The other machine's win arrives again and again, faster than the period.
-    QTimer again;
-    QObject::connect(&again, &QTimer::timeout, [&] { w.board().peerReachedGoal(board::Player::Red); });
-    int loads = 0;
-    const auto tick = w.countdownTimer->Action;
-    w.countdownTimer->Action = [&, tick] {
-        tick();
-        if (w.board().countdownTick() != 1) return;
-        ++loads;
-        again.stop();
-    };
     press(w, Qt::Key_Left);  // green wins: the countdown starts again
     ASSERT_EQ(w.greenScoreLabel->Text(), "1");
-    again.start(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, kWait)) << "the first tick comes a period after the first start";
-    countDown(w);
-    EXPECT_EQ(loads, 1);
+    // The other machine's win arrives again and again, faster than the period.
+    for (int at = 0; at < DirectLink::kCountdownPeriod - 100; at += 100) {
+        w.board().peerReachedGoal(board::Player::Red);
+        clock.advance(100);
+    }
+    EXPECT_FALSE(w.board().levelRunning()) << "no tick yet";
+    clock.advance(100);
+    EXPECT_EQ(w.board().countdownTick(), 1) << "the first tick comes a period after the first start";
     EXPECT_EQ(w.levelLabel->Text(), "Level: 2. Second");
+    clock.advance((board::kCountdownTicks - 1) * DirectLink::kCountdownPeriod);
+    EXPECT_TRUE(w.board().networkKeysLive());
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 2. Second") << "one level loaded";
+    EXPECT_FALSE(w.link().countingDown());
 }
 
 // ---- Messages over the link.
@@ -312,7 +308,7 @@ TEST_F(DirectPlayTest, KeysWriteTheirMessagesAndTheOtherMachinesAreApplied) {
     peerSends(kLevelWon + "*65*+2+");
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.greenScoreLabel->Text() == "1"; }, kWait));
     EXPECT_FALSE(w.board().levelRunning());
-    EXPECT_EQ(w.countdownTimer->Mode(), 2);
+    EXPECT_TRUE(w.link().countingDown());
     EXPECT_EQ(w.cell(65)->Backdrop(), picture(CellKind::GreenRight));
 }
 
@@ -374,7 +370,7 @@ TEST_F(DirectPlayTest, TheLinkEndingDuringALevelEndsTheGame) {
     EXPECT_FALSE(w.board().networkKeysLive());
     EXPECT_EQ(w.levelLabel->Text(), "Level:");
     EXPECT_EQ(w.logo->Left(), 105);
-    EXPECT_FALSE(w.joinSocket->IsConnected());
+    EXPECT_EQ(w.link().state(), State::Idle);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -385,19 +381,19 @@ TEST_F(DirectPlayTest, TheLinkEndingBetweenLevelsEndsTheLinkToo) {
     linkHost(w);
     countDown(w);
     press(w, Qt::Key_Left);  // green wins: the countdown runs again, no level runs
-    ASSERT_EQ(w.countdownTimer->Mode(), 2);
-    w.countdownTimer->setPeriod(60000);
-    w.countdownTimer->setMode(2);  // (a slow one, so that it cannot tick during the test)
-    peer->disconnectFromHost();
+    ASSERT_TRUE(w.link().countingDown());
+    peer->disconnectFromHost();  // (on the test clock the countdown cannot tick meanwhile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusHas("Disconnected."); }, kWait));
     EXPECT_EQ(beeps, 1) << "no game to end: a beep";
     EXPECT_FALSE(w.board().linked());
     EXPECT_FALSE(w.board().networkKeysLive());
-    EXPECT_EQ(w.countdownTimer->Mode(), 0);
+    EXPECT_FALSE(w.link().countingDown());
     EXPECT_FALSE(w.countdownLabel->isVisible());
     EXPECT_EQ(w.board().countdownTick(), 0);
-    EXPECT_FALSE(w.hostSocket->IsConnected() || w.hostSocket->IsListening());
+    EXPECT_EQ(w.link().state(), State::Idle);
     EXPECT_EQ(w.greenScoreLabel->Text(), "1") << "the scores stay on show";
+    clock.advance(10 * DirectLink::kCountdownPeriod);
+    EXPECT_EQ(w.levelLabel->Text(), "Level: 1. Start") << "no level loads on this machine alone";
 }
 
 TEST_F(DirectPlayTest, OtherErrorsAreWrittenAndTheGameGoesOn) {
@@ -409,15 +405,14 @@ TEST_F(DirectPlayTest, OtherErrorsAreWrittenAndTheGameGoesOn) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    w.joinSocket->setAddress("127.0.0.1");
-    w.joinSocket->setPort(port);
-    w.joinSocket->Connect();
+    w.link().setPort(port);
+    w.link().join("127.0.0.1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines().size() == 2; }, kWait));
 
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-    w.hostSocket->setPort(taken.serverPort());
-    w.hostSocket->Listen();
+    w.link().setPort(taken.serverPort());
+    w.link().host();
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines().size() == 4; }, kWait));
 
     const QString hint = "Look that code up in the online reference to find out what the error was.";

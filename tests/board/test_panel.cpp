@@ -6,6 +6,7 @@
 #include "board/packchooser.h"
 #include "board_fixture.h"
 #include "core/text.h"
+#include "core/timer.h"
 #include "gui/dialogs.h"
 #include "shell/aboutwindow.h"
 #include "shell/settingswindow.h"
@@ -135,7 +136,6 @@ TEST_F(PanelTest, TheFinalResultNamesTheWinnerInTheirColour) {
     w.board().peerReachedGoal(board::Player::Red);
     ASSERT_EQ(w.redScoreLabel->Text(), "8");
     EXPECT_EQ(w.resultLabel->Text(), "Bo WINS");
-    w.countdownTimer->setMode(0);
 }
 
 TEST_F(PanelTest, ASingleLevelWonShowsTheWinnerOnTheIdleBoard) {
@@ -152,38 +152,39 @@ TEST_F(PanelTest, ASingleLevelWonShowsTheWinnerOnTheIdleBoard) {
 
 TEST_F(PanelTest, AWinInATwoMachineGameRestartsTheCountdown) {
     writeFile("Levels/Level 02", levelText({}, 400, "Next"));
+    fw::TestClock clock;  // the countdown runs on it
     BoardWindow& w = runningLevel();
     w.board().setMode(board::GameMode::TwoMachines);
     w.board().reachedGoal(board::Player::Green);
     EXPECT_EQ(w.greenScoreLabel->Text(), "1");
-    EXPECT_EQ(w.countdownTimer->Mode(), 2);
+    EXPECT_TRUE(w.link().countingDown());
     EXPECT_EQ(w.levelLabel->Text(), "Level: 1. Open") << "the board shows the won level until the first tick";
     EXPECT_EQ(w.logo->Left(), 60000);
-    w.countdownTimer->setMode(0);
 
     // The countdown's ticks: the next level, then the other machine's win
     // counts for its creature.
-    for (int t = 0; t < board::kCountdownTicks; ++t) w.onCountdownTick();
+    clock.advance(board::kCountdownTicks * DirectLink::kCountdownPeriod);
+    ASSERT_FALSE(w.link().countingDown());
     ASSERT_EQ(w.levelLabel->Text(), "Level: 2. Next");
     ASSERT_TRUE(w.board().levelRunning());
     w.board().peerReachedGoal(board::Player::Red);
     EXPECT_EQ(w.redScoreLabel->Text(), "1");
-    EXPECT_EQ(w.countdownTimer->Mode(), 2);
-    w.countdownTimer->setMode(0);
+    EXPECT_TRUE(w.link().countingDown());
 }
 
-TEST_F(PanelTest, EndGameReturnsToTheIdleBoardAndClosesTheSockets) {
+TEST_F(PanelTest, EndGameReturnsToTheIdleBoardAndEndsTheDirectLink) {
     writeFile("Levels/Level 02", levelText({}, 400, "Next"));
     BoardWindow& w = runningLevel();
     w.board().reachedGoal(board::Player::Green);  // level 2 runs, with a point on show
     ASSERT_EQ(w.greenScoreLabel->Text(), "1");
-    w.hostSocket->Listen();
-    ASSERT_TRUE(w.hostSocket->IsListening());
-    w.board().setLinked(true);
+    w.link().setPort(0);
+    w.link().host();
+    ASSERT_EQ(w.link().state(), DirectLink::State::Listening);
+    w.board().link();
     QTest::mouseClick(w.endGameButton, Qt::LeftButton);
     EXPECT_FALSE(w.board().levelRunning());
     EXPECT_FALSE(w.board().linked());
-    EXPECT_FALSE(w.hostSocket->IsListening());
+    EXPECT_EQ(w.link().state(), DirectLink::State::Idle);
     EXPECT_EQ(w.greenScoreLabel->Text(), "0");
     EXPECT_EQ(w.levelLabel->Text(), "Level:");
     EXPECT_EQ(w.logo->Left(), 105);
@@ -283,12 +284,12 @@ TEST_F(PanelTest, ButtonsActBeepOrDoNothingByTheStateOfTheGame) {
     EXPECT_EQ(SettingsWindow::openWindow(), nullptr);
 
     // More dots in a linked game places none.
-    w.board().setLinked(true);
+    w.board().link();
     const auto before = shown(w);
     draws.cells = {100, 101};
     QTest::mouseClick(w.moreDotsButton, Qt::LeftButton);
     EXPECT_EQ(shown(w), before);
-    w.board().setLinked(false);
+    w.board().unlink();
 
     // Idle: End game and More dots beep; the others act.
     w.endGame();

@@ -78,8 +78,7 @@ protected:
                                        int ticks = kCountdownTicks) {
         auto b = std::make_unique<Board>(levels, std::move(random));
         b->setNetworkRole(role);
-        b->setLinked(true);
-        b->setMode(GameMode::TwoMachines);
+        b->link();
         b->startSeries();
         for (int t = 0; t < ticks; ++t) b->countdownTicked();
         return b;
@@ -267,7 +266,7 @@ TEST_F(PeerMessages, EachMessageIsAppliedAsWhatItIs) {
 
 TEST_F(PeerMessages, NothingIsAppliedWhileUnlinked) {
     auto b = linkedBoard(NetworkRole::Host);
-    b->setLinked(false);
+    b->unlink();
     const std::string before = boardText(*b);
     receive(*b, Player::Green, {position(151, 2) + blackDot(38) + whiteDot(200, 1, 196) + kLevelWon});
     EXPECT_EQ(boardText(*b), before);

@@ -84,7 +84,7 @@ TEST_F(StartupTest, ClosingTheBoardWindowLeavesTheProgramAndTheNextUseMakesAFres
     board->onNewGame();
     board->board().reachedGoal(board::Player::Green);
     ASSERT_EQ(board->board().greenScore(), 1);
-    board->board().setLinked(true);
+    board->board().link();
     board->close();
     EXPECT_EQ(BoardWindow::openWindow(), nullptr);
     BoardWindow& fresh = BoardWindow::instance();

@@ -6,7 +6,8 @@
 // every time.
 //
 // Commands, one a line:
-//   periods <countdown> <reset>   the two timers' periods in ms
+//   speed <n>                     the direct link's countdown and reset run on a
+//                                 clock n times as fast as the wall clock
 //   create                        Multiplayer, then the dialog's Create, on a free
 //                                 port; tells "listening" with port=<n>
 //   join <port>                   Multiplayer, then the dialog's Join to
@@ -17,8 +18,9 @@
 //   state                         tells the state
 //   quit
 // Reports, one a line, tab-separated: the event (the command's name, or
-// connected, data, error, tick, reset for the board's socket and timer
-// events, after their handler has run), then key=value fields:
+// connected (a link taken), data (a message of the other machine), ended (the
+// link lost) and tick (the countdown) for the direct link's events, once the
+// link and the board window have done their part), then key=value fields:
 //   running live linked green red score level countdown result dialog status board
 // where board is one character per cell (see tests/board/boardtext.h),
 // dialog "open" or "closed", and status the open dialog's status lines
@@ -27,6 +29,7 @@
 #include "boardtext.h"
 #include "core/folderitem.h"
 #include "core/random.h"
+#include "core/timer.h"
 #include "gui/application.h"
 #include "gui/controls.h"
 #include "gui/sound.h"
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -69,12 +73,43 @@ void report(const std::string& event) {
               << std::endl;
 }
 
-// Runs the handler, then tells the event.
-void reportAfter(std::function<void()>& handler, const std::string& event) {
-    handler = [inner = handler, event] {
-        inner();
-        report(event);
-    };
+// Between the direct link and the board window: passes each event on, then
+// tells it.
+class Reporter : public DirectLink::Observer {
+public:
+    explicit Reporter(DirectLink::Observer* window) : window_(window) {}
+
+    void onStatus(const QString& line) override { window_->onStatus(line); }
+    void onConnected(board::NetworkRole side) override { window_->onConnected(side); }
+    void onLinked(board::NetworkRole side) override {
+        window_->onLinked(side);
+        report("connected");
+    }
+    void onCountdownTick(std::optional<int> shown) override {
+        window_->onCountdownTick(shown);
+        report("tick");
+    }
+    void onPeerMessage(board::Player own, const net::MoveMessage& message) override {
+        window_->onPeerMessage(own, message);
+        report("data");
+    }
+    void onEnded() override {
+        window_->onEnded();
+        report("ended");
+    }
+
+private:
+    DirectLink::Observer* window_;
+};
+
+// The clock of the link's timers, moved on by the wall clock times a factor.
+void runClockAt(int factor) {
+    static fw::TestClock clock;
+    static QTimer* pump = new QTimer(&BoardWindow::instance());
+    constexpr int kStep = 5;  // ms of the wall clock
+    pump->disconnect();
+    QObject::connect(pump, &QTimer::timeout, [factor] { clock.advance(kStep * factor); });
+    pump->start(kStep);
 }
 
 void click(fw::PushButton* button) { QTest::mouseClick(button->findChild<QPushButton*>(), Qt::LeftButton); }
@@ -84,21 +119,18 @@ void command(const std::string& line) {
     std::istringstream in(line);
     std::string name, arg;
     in >> name >> arg;
-    if (name == "periods") {
-        int reset = 0;
-        in >> reset;
-        w.countdownTimer->setPeriod(std::stoi(arg));
-        w.joinResetTimer->setPeriod(reset);
+    if (name == "speed") {
+        runClockAt(std::stoi(arg));
     } else if (name == "create") {
         QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
-        w.hostSocket->setPort(0);
+        w.link().setPort(0);
         click(MultiplayerDialog::instance().createButton);
-        std::cout << "listening\tport=" << w.hostSocket->localPort() << "\tstatus="
+        std::cout << "listening\tport=" << w.link().listeningPort() << "\tstatus="
                   << text(MultiplayerDialog::instance().statusArea->Text().replace(QChar(13), QChar('|'))) << std::endl;
         return;
     } else if (name == "join") {
         QTest::mouseClick(w.multiplayerButton, Qt::LeftButton);
-        w.joinSocket->setPort(std::stoi(arg));
+        w.link().setPort(std::stoi(arg));
         MultiplayerDialog& dialog = MultiplayerDialog::instance();
         auto* address = dialog.addressField->findChild<QLineEdit*>();
         address->setFocus();
@@ -147,13 +179,8 @@ void listenToStdin() {
 
 void drive() {
     BoardWindow& w = BoardWindow::instance();
-    for (fw::TCPSocket* socket : {w.hostSocket, w.joinSocket}) {
-        reportAfter(socket->Connected, "connected");
-        reportAfter(socket->DataAvailable, "data");
-        reportAfter(socket->Error, "error");
-    }
-    reportAfter(w.countdownTimer->Action, "tick");
-    reportAfter(w.joinResetTimer->Action, "reset");
+    static Reporter reporter(w.link().observer());
+    w.link().setObserver(&reporter);
     listenToStdin();
     report(QTest::qWaitForWindowActive(&w) ? "ready" : "inactive");
 }

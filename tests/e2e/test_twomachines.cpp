@@ -92,7 +92,7 @@ public:
         process_.start(PELGROVE_PEER, {programFolder, QString::number(seed)});
         EXPECT_TRUE(process_.waitForStarted(kWait)) << name.toStdString();
         waitFor("ready");
-        command("periods 75 50");  // a twentieth of the real ones, in their order
+        command("speed 20");  // the countdown's ticks 75 ms apart, the joiner's reset after 50 ms
     }
     ~Machine() {
         process_.write("quit\n");
@@ -302,7 +302,7 @@ TEST_F(TwoMachines, EndGameOnOneMachineIsDisconnectedOnTheOther) {
         const Report ended = ender.command("click endgame");
         EXPECT_EQ(ended["running"], "0");
         EXPECT_EQ(ended["linked"], "0");
-        const Report lost = other.waitFor("error");
+        const Report lost = other.waitFor("ended");
         EXPECT_NE(lost["status"].find("Disconnected.|"), std::string::npos) << lost["status"];
         EXPECT_EQ(lost["running"], "0");
         EXPECT_EQ(lost["linked"], "0");

@@ -100,8 +100,7 @@ protected:
     // `ticks` of its countdown run (all of them: level 1 runs and the keys act).
     void link(NetworkRole role, int ticks = kCountdownTicks) {
         board.setNetworkRole(role);
-        board.setLinked(true);
-        board.setMode(GameMode::TwoMachines);
+        board.link();
         board.startSeries();
         for (int t = 0; t < ticks; ++t) board.countdownTicked();
     }

@@ -1,6 +1,6 @@
 // The multiplayer dialog: its window and every control in creation order
 // (place, tab, text, text size, state), Create and Join on the board
-// window's sockets over loopback, Your ip, Close, the port's Save and
+// window's direct link over loopback, Your ip, Close, the port's Save and
 // Default, Login's hook, the links the board window calls, and the dialog as
 // the view of the status log.
 #include "core/network.h"
@@ -12,6 +12,7 @@
 
 using pelgrove::App;
 using pelgrove::BoardWindow;
+using pelgrove::DirectLink;
 using pelgrove::MultiplayerDialog;
 using pelgrove::statusLog;
 using pelgrove::windowLinks;
@@ -23,10 +24,10 @@ constexpr int kWindow = -1;
 
 class MultiplayerDialogTest : public DialogFixture {
 protected:
-    // The board's sockets on free ports, so that tests never need 2763.
+    // The board's link on a free port, so that tests never need 2763.
     BoardWindow& boardOnFreePorts() {
         BoardWindow& board = BoardWindow::instance();
-        board.hostSocket->setPort(0);
+        board.link().setPort(0);
         return board;
     }
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
@@ -158,35 +159,38 @@ TEST_F(MultiplayerDialogTest, CreateListensAgainOnEveryPressAndMakesThisMachineT
     BoardWindow& board = boardOnFreePorts();
     MultiplayerDialog& w = openDialog();
     click(w.createButton);
-    EXPECT_TRUE(board.hostSocket->IsListening());
-    const int firstPort = board.hostSocket->localPort();
+    EXPECT_EQ(board.link().state(), DirectLink::State::Listening);
+    const int firstPort = board.link().listeningPort();
     EXPECT_GT(firstPort, 0);
-    EXPECT_EQ(board.board().networkRole(), NetworkRole::Host);
+    EXPECT_EQ(board.link().role(), NetworkRole::Host);
     EXPECT_EQ(w.statusArea->Text(), "Waiting for player...\r");
 
     click(w.createButton);
-    EXPECT_TRUE(board.hostSocket->IsListening()) << "closed and listening again";
+    EXPECT_EQ(board.link().state(), DirectLink::State::Listening) << "closed and listening again";
     EXPECT_EQ(w.statusArea->Text(), "Waiting for player...\rWaiting for player...\r");
-    EXPECT_EQ(board.board().networkRole(), NetworkRole::Host);
-    EXPECT_FALSE(board.joinSocket->IsConnected());
-    EXPECT_EQ(board.hostSocket->Port(), 0) << "the dialog never sets a socket's port";
+    EXPECT_EQ(board.link().role(), NetworkRole::Host);
+    EXPECT_EQ(board.link().state(NetworkRole::Joiner), DirectLink::State::Idle);
+    EXPECT_EQ(board.link().port(), 0) << "the dialog never sets the link's port";
 }
 
 TEST_F(MultiplayerDialogTest, JoinConnectsToTheTypedAddressWhileTheHostGoesOnListening) {
     BoardWindow& board = boardOnFreePorts();
     MultiplayerDialog& w = openDialog();
     click(w.createButton);
-    ASSERT_TRUE(board.hostSocket->IsListening());
-    board.joinSocket->setPort(board.hostSocket->localPort());
+    ASSERT_EQ(board.link().state(), DirectLink::State::Listening);
+    board.link().setPort(board.link().listeningPort());
 
     retype(w.addressField, "127.0.0.1");
     click(w.joinButton);
-    EXPECT_EQ(board.joinSocket->Address(), "127.0.0.1");
-    EXPECT_EQ(board.board().networkRole(), NetworkRole::Joiner) << "the button pressed last";
-    EXPECT_TRUE(board.hostSocket->IsListening()) << "Join leaves the host socket alone";
+    EXPECT_EQ(board.link().joinAddress(), "127.0.0.1");
+    EXPECT_EQ(board.link().role(), NetworkRole::Joiner) << "the button pressed last";
+    EXPECT_EQ(board.link().state(NetworkRole::Host), DirectLink::State::Listening) << "Join leaves the host side alone";
+    EXPECT_EQ(board.link().state(NetworkRole::Joiner), DirectLink::State::Connecting);
     EXPECT_EQ(w.statusArea->Text(), "Waiting for player...\rLooking for a server.\r");
-    EXPECT_TRUE(waitFor([&] { return board.hostSocket->IsConnected() && board.joinSocket->IsConnected(); }))
-        << "the two sockets of this machine meet over loopback";
+    EXPECT_TRUE(waitFor([&] {
+        return board.link().state(NetworkRole::Host) == DirectLink::State::Linked &&
+               board.link().state(NetworkRole::Joiner) == DirectLink::State::Linked;
+    })) << "the two sides of this machine meet over loopback";
 }
 
 TEST_F(MultiplayerDialogTest, JoinTakesTheAddressAsTyped) {
@@ -196,9 +200,9 @@ TEST_F(MultiplayerDialogTest, JoinTakesTheAddressAsTyped) {
         SCOPED_TRACE(typed.toStdString());
         retype(w.addressField, typed);
         click(w.joinButton);
-        EXPECT_EQ(board.joinSocket->Address(), typed);
-        EXPECT_EQ(board.joinSocket->Port(), 2763) << "the board's port";
-        EXPECT_EQ(board.board().networkRole(), NetworkRole::Joiner);
+        EXPECT_EQ(board.link().joinAddress(), typed);
+        EXPECT_EQ(board.link().port(), 2763) << "the board's port";
+        EXPECT_EQ(board.link().role(), NetworkRole::Joiner);
         EXPECT_TRUE(w.statusArea->Text().endsWith("Looking for a server.\r"));
     }
     EXPECT_EQ(w.statusArea->Text().count("Looking for a server.\r"), 3);
@@ -222,8 +226,8 @@ TEST_F(MultiplayerDialogTest, CloseEndsTheDialogAndNothingElse) {
     click(w.closeButton);
     settle();
     EXPECT_EQ(MultiplayerDialog::openWindow(), nullptr);
-    EXPECT_TRUE(board.hostSocket->IsListening());
-    EXPECT_EQ(board.board().networkRole(), NetworkRole::Host);
+    EXPECT_EQ(board.link().state(), DirectLink::State::Listening);
+    EXPECT_EQ(board.link().role(), NetworkRole::Host);
 
     // A fresh dialog starts from the layout, with the stored port.
     App::instance().port = 4444;

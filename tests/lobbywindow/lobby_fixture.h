@@ -3,7 +3,7 @@
 // multiplayer dialog linked in, as the dialog's tests have them), connected
 // to a scripted lobby server on loopback: a
 // QTcpServer that reads the client's frames with the protocol's reader and
-// writes the frames a test gives it. The board's host socket listens on a
+// writes the frames a test gives it. The board's direct link hosts on a
 // free port, the machine's own address reads as 127.0.0.1, and nothing
 // waits on a clock: every wait ends on an event or at a timeout.
 
@@ -112,7 +112,7 @@ protected:
         DialogFixture::SetUp();
         fw::setNetworkInterfaceHandler([this] { return fw::NetworkInterface{localAddress}; });
         pelgrove::LobbyWindow::registerLinks();
-        pelgrove::BoardWindow::instance().hostSocket->setPort(0);
+        pelgrove::BoardWindow::instance().link().setPort(0);
     }
     void TearDown() override {
         DialogFixture::TearDown();

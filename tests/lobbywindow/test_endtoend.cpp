@@ -132,7 +132,7 @@ TEST_F(EndToEndTest, AHostedGameIsListedForEveryoneAndWithdrawn) {
     const QString row = "My Game of anna" + gap + localAddress;
     ASSERT_TRUE(bo.waitForFrame({"Newgame", row}));
     ASSERT_TRUE(waitFor([&] { return rows(w.gameList) == QStringList{row}; }));
-    EXPECT_TRUE(BoardWindow::instance().hostSocket->IsListening());
+    EXPECT_EQ(BoardWindow::instance().link().state(), DirectLink::State::Listening);
 
     click(w.closeServerButton);
     ASSERT_TRUE(bo.waitForFrame({"deletegame", row}));
@@ -154,14 +154,14 @@ TEST_F(EndToEndTest, APlayerJoiningTheHostedGameStartsTheDirectGameAndTheLobbyCl
     // bo joins: the direct link to the host's address, as the game row gives it.
     BoardWindow& board = BoardWindow::instance();
     QTcpSocket direct;
-    direct.connectToHost(gameRowHost(row), static_cast<quint16>(board.hostSocket->localPort()));
+    direct.connectToHost(gameRowHost(row), static_cast<quint16>(board.link().listeningPort()));
     ASSERT_TRUE(waitFor([&] { return board.board().linked(); }));
-    EXPECT_EQ(board.countdownTimer->Mode(), fw::Timer::ModeMultiple) << "the direct game counts down";
-    EXPECT_EQ(board.board().networkRole(), board::NetworkRole::Host);
+    EXPECT_TRUE(board.link().countingDown()) << "the direct game counts down";
+    EXPECT_EQ(board.link().role(), board::NetworkRole::Host);
     ASSERT_TRUE(bo.waitForFrame({"deletegame", row})) << "the game is withdrawn for everyone";
     ASSERT_TRUE(waitUntilClosed());
     ASSERT_TRUE(bo.waitForFrame({"userleft", anna})) << "the lobby connection ended with the window";
-    EXPECT_TRUE(board.hostSocket->IsConnected());
+    EXPECT_EQ(board.link().state(board::NetworkRole::Host), DirectLink::State::Linked);
 }
 
 TEST_F(EndToEndTest, JoiningAListedGameStartsTheDirectGameAndTheLobbyCloses) {
@@ -169,11 +169,11 @@ TEST_F(EndToEndTest, JoiningAListedGameStartsTheDirectGameAndTheLobbyCloses) {
     const QString anna = QString::number(w.myId);
     Peer bo(port(), "bo");
     ASSERT_TRUE(waitFor([&] { return w.userList->ListCount() == 2; }));
-    // bo hosts at 127.0.0.2 (anna is 127.0.0.1), on the port the join socket uses.
+    // bo hosts at 127.0.0.2 (anna is 127.0.0.1), on the port the board's link joins.
     QTcpServer boHost;
     ASSERT_TRUE(boHost.listen(QHostAddress("127.0.0.2"), 0));
     BoardWindow& board = BoardWindow::instance();
-    board.joinSocket->setPort(boHost.serverPort());
+    board.link().setPort(boHost.serverPort());
     const QString row = "bo's game" + gap + "127.0.0.2";
     bo.send("newgame", row);
     ASSERT_TRUE(waitFor([&] { return rows(w.gameList) == QStringList{row}; }));
@@ -183,11 +183,11 @@ TEST_F(EndToEndTest, JoiningAListedGameStartsTheDirectGameAndTheLobbyCloses) {
     click(w.joinButton);
     ASSERT_TRUE(waitFor([&] { return boHost.hasPendingConnections(); }));
     ASSERT_TRUE(waitFor([&] { return board.board().linked(); }));
-    EXPECT_EQ(board.countdownTimer->Mode(), fw::Timer::ModeMultiple);
-    EXPECT_EQ(board.board().networkRole(), board::NetworkRole::Joiner);
+    EXPECT_TRUE(board.link().countingDown());
+    EXPECT_EQ(board.link().role(), board::NetworkRole::Joiner);
     ASSERT_TRUE(waitUntilClosed());
     ASSERT_TRUE(bo.waitForFrame({"userleft", anna}));
-    EXPECT_TRUE(board.joinSocket->IsConnected());
+    EXPECT_EQ(board.link().state(board::NetworkRole::Joiner), DirectLink::State::Linked);
 }
 
 TEST_F(EndToEndTest, TheServerStoppingGivesTheErrorPathAndTheWindowGoesOn) {

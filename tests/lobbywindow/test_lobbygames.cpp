@@ -1,6 +1,6 @@
-// The lobby's games: hosting one on the board window's host socket,
-// withdrawing it, joining a listed one on the board window's join socket,
-// and the hand-off to a direct game that closes the lobby.
+// The lobby's games: hosting one on the board window's direct link,
+// withdrawing it, joining a listed one through the link, and the hand-off to
+// a direct game that closes the lobby.
 #include "lobby_fixture.h"
 
 #include "gui/dialogs.h"
@@ -12,6 +12,7 @@ using namespace lobbyui;
 
 namespace {
 
+using State = DirectLink::State;
 const QString gap = QString(17, QChar(' ')) + "-";
 const QString green = "60,180,35 bold ";
 QString cr() { return QString(QChar(13)); }
@@ -19,6 +20,8 @@ QString cr() { return QString(QChar(13)); }
 class LobbyGamesTest : public LobbyFixture {
 protected:
     BoardWindow& board() { return BoardWindow::instance(); }
+    State hostSide() { return board().link().state(board::NetworkRole::Host); }
+    State joinSide() { return board().link().state(board::NetworkRole::Joiner); }
     // The game row of this machine that the server lists after "newgame".
     QString ownRow(const QString& name = "My Game") const { return name + gap + localAddress; }
     // Start, answered by the server's echo of the row.
@@ -31,7 +34,7 @@ protected:
         deliver(server, w, {{"Newgame", sent.back().data}});
     }
     // Another machine that hosts a game, at 127.0.0.2 (this one is
-    // 127.0.0.1), on the port the board's join socket uses.
+    // 127.0.0.1), on the port the board's link joins.
     struct Host {
         QTcpServer server;
         int accepted = 0;
@@ -40,7 +43,7 @@ protected:
             QObject::connect(&server, &QTcpServer::newConnection, [this] {
                 while (server.nextPendingConnection()) ++accepted;
             });
-            board.joinSocket->setPort(server.serverPort());
+            board.link().setPort(server.serverPort());
         }
     };
 };
@@ -51,8 +54,8 @@ TEST_F(LobbyGamesTest, StartAnnouncesTheGameAndListens) {
     click(w.hostButton);
     click(w.startButton);
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"newgame", ownRow()}}));
-    EXPECT_TRUE(board().hostSocket->IsListening());
-    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Host);
+    EXPECT_EQ(hostSide(), State::Listening);
+    EXPECT_EQ(board().link().role(), board::NetworkRole::Host);
     EXPECT_FALSE(w.startButton->Enabled());
     EXPECT_TRUE(w.closeServerButton->Enabled());
     EXPECT_EQ(styledEntries(w), QStringList{green + "Server started. Waiting for player......"});
@@ -67,7 +70,7 @@ TEST_F(LobbyGamesTest, StartRefusesOnlyAnEmptyName) {
     click(w.startButton);
     EXPECT_EQ(messages, QStringList{"please name your server"});
     EXPECT_TRUE(sentSoFar(server, w).empty());
-    EXPECT_FALSE(board().hostSocket->IsListening());
+    EXPECT_EQ(hostSide(), State::Idle);
     EXPECT_TRUE(w.startButton->Enabled());
     EXPECT_EQ(w.transcript->Text(), "");
 
@@ -82,7 +85,7 @@ TEST_F(LobbyGamesTest, StartWithdrawsAnEarlierRowFirstAndRestartsTheListener) {
     host(server, w);
     click(w.closeServerButton);
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"deletegame", ownRow()}}));
-    EXPECT_FALSE(board().hostSocket->IsListening());
+    EXPECT_EQ(hostSide(), State::Idle);
     EXPECT_TRUE(w.startButton->Enabled()) << "enabled again while the row still stands";
     EXPECT_EQ(rows(w.gameList), QStringList{ownRow()});
 
@@ -93,7 +96,7 @@ TEST_F(LobbyGamesTest, StartWithdrawsAnEarlierRowFirstAndRestartsTheListener) {
     EXPECT_EQ(styledEntries(w), (QStringList{green + "Server started. Waiting for player......",
                                              green + "Server closed...", green + "Server closed...",
                                              green + "Server started. Waiting for player......"}));
-    EXPECT_TRUE(board().hostSocket->IsListening());
+    EXPECT_EQ(hostSide(), State::Listening);
 }
 
 TEST_F(LobbyGamesTest, WithdrawingTakesTheFirstRowOfThisMachineOnly) {
@@ -126,7 +129,7 @@ TEST_F(LobbyGamesTest, WithdrawingTakesTheFirstRowOfThisMachineOnly) {
         EXPECT_EQ(w.closeServerButton->Enabled(), c.hostingAfter);
         EXPECT_EQ(w.startButton->Enabled(), !c.hostingAfter);
         EXPECT_EQ(w.transcript->Text() != before, !c.hostingAfter) << "a line only when a row was withdrawn";
-        EXPECT_FALSE(board().hostSocket->IsListening()) << "the listener closes either way";
+        EXPECT_EQ(hostSide(), State::Idle) << "the listener closes either way";
         w.mayClose = true;
         w.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,7 +144,7 @@ TEST_F(LobbyGamesTest, StartWithoutANetworkAddressBeepsAndAnnouncesNothing) {
     click(w.startButton);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(sentSoFar(server, w).empty());
-    EXPECT_FALSE(board().hostSocket->IsListening());
+    EXPECT_EQ(hostSide(), State::Idle);
     EXPECT_TRUE(w.startButton->Enabled());
 }
 
@@ -151,7 +154,7 @@ TEST_F(LobbyGamesTest, CancelKeepsTheGameAnnouncedAndListening) {
     host(server, w);
     click(w.cancelButton);
     EXPECT_EQ(w.Width(), LobbyWindow::kNarrowWidth);
-    EXPECT_TRUE(board().hostSocket->IsListening());
+    EXPECT_EQ(hostSide(), State::Listening);
     EXPECT_TRUE(sentSoFar(server, w).empty());
     EXPECT_FALSE(w.startButton->Enabled());
 }
@@ -173,11 +176,11 @@ TEST_F(LobbyGamesTest, LogOutWithdrawsClosesTheListenerAndClosesTheLobbyASecondL
         if (c.hosting)
             host(server, w);
         else
-            board().hostSocket->Listen();
-        ASSERT_TRUE(board().hostSocket->IsListening());
+            board().link().host();
+        ASSERT_EQ(hostSide(), State::Listening);
         click(w.logOutButton);
         EXPECT_EQ(sentSoFar(server, w), c.sent);
-        EXPECT_FALSE(board().hostSocket->IsListening());
+        EXPECT_EQ(hostSide(), State::Idle);
         EXPECT_TRUE(w.socket->IsConnected()) << "the lobby connection ends with the window";
         ASSERT_TRUE(waitUntilClosed());
     }
@@ -204,8 +207,8 @@ TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHostAndTheLobbyHandsOff) {
     EXPECT_EQ(w.selectedGame->Text(), "Theirs" + gap + "127.0.0.2");
     // The click on Join takes the focus from the list: the join still happens.
     click(w.joinButton);
-    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.2");
-    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Joiner);
+    EXPECT_EQ(board().link().joinAddress(), "127.0.0.2");
+    EXPECT_EQ(board().link().role(), board::NetworkRole::Joiner);
     EXPECT_EQ(styledEntries(w), QStringList{green + "Connecting to server......."});
     ASSERT_TRUE(waitFor([&] { return peer.accepted == 1; }));
 
@@ -213,10 +216,10 @@ TEST_F(LobbyGamesTest, JoinConnectsToTheSelectedGamesHostAndTheLobbyHandsOff) {
     // closes itself a second later.
     ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
     EXPECT_TRUE(board().board().linked());
-    EXPECT_EQ(board().countdownTimer->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_TRUE(board().link().countingDown());
     EXPECT_TRUE(sentSoFar(server, w).empty()) << "no row of this machine's to withdraw";
     ASSERT_TRUE(waitUntilClosed());
-    EXPECT_TRUE(board().joinSocket->IsConnected()) << "the direct link outlives the lobby";
+    EXPECT_EQ(joinSide(), State::Linked) << "the direct link outlives the lobby";
 }
 
 TEST_F(LobbyGamesTest, JoinWithoutAHostDoesNothing) {
@@ -239,8 +242,8 @@ TEST_F(LobbyGamesTest, JoinWithoutAHostDoesNothing) {
         EXPECT_EQ(w.chosenGame(), c.row >= 0 ? w.gameList->List(c.row) : QString());
         w.joinButton->setEnabled(true);  // a Join while none is chosen, too
         click(w.joinButton);
-        EXPECT_EQ(board().joinSocket->Address(), "");
-        EXPECT_EQ(board().board().networkRole(), board::NetworkRole::None);
+        EXPECT_EQ(board().link().joinAddress(), "");
+        EXPECT_EQ(board().link().role(), board::NetworkRole::None);
         EXPECT_EQ(w.transcript->Text(), "");
         EXPECT_TRUE(messages.isEmpty());
     }
@@ -251,7 +254,7 @@ TEST_F(LobbyGamesTest, JoinAndTheDoubleClickRefuseWhileThisMachineHostsAConnecte
     LobbyWindow& w = enter(server);
     host(server, w);
     QTcpSocket guest;
-    guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().hostSocket->localPort()));
+    guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().link().listeningPort()));
     // The link made hands off the lobby; it is kept open here for the clicks
     // of its last second.
     ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
@@ -266,9 +269,9 @@ TEST_F(LobbyGamesTest, JoinAndTheDoubleClickRefuseWhileThisMachineHostsAConnecte
     EXPECT_EQ(messages, QStringList{refusal});
     clickRow(w.gameList, 1, true);
     EXPECT_EQ(messages, (QStringList{refusal, refusal})) << "the double-click is a Join too";
-    EXPECT_EQ(board().joinSocket->Address(), "");
-    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Host) << "the running game keeps its role";
-    EXPECT_TRUE(board().hostSocket->IsConnected());
+    EXPECT_EQ(board().link().joinAddress(), "");
+    EXPECT_EQ(board().link().role(), board::NetworkRole::Host) << "the running game keeps its role";
+    EXPECT_EQ(hostSide(), State::Linked);
 }
 
 TEST_F(LobbyGamesTest, ADoubleClickJoinsAndItsLineKeepsTheBoldAsItWas) {
@@ -278,17 +281,17 @@ TEST_F(LobbyGamesTest, ADoubleClickJoinsAndItsLineKeepsTheBoldAsItWas) {
     deliver(server, w, {{"chat", "bo: join me"}, {"Newgame", "Theirs" + gap + "127.0.0.2"}});
     // Each join is stopped before it connects: only the lobby's side counts here.
     clickRow(w.gameList, 0, true);
-    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.2");
-    EXPECT_EQ(board().board().networkRole(), board::NetworkRole::Joiner);
-    board().joinSocket->Close();
+    EXPECT_EQ(board().link().joinAddress(), "127.0.0.2");
+    EXPECT_EQ(board().link().role(), board::NetworkRole::Joiner);
+    board().link().close();
 
     w.onCommand("gamelist", "h" + cr() + "Again" + gap + "127.0.0.3");
     clickRow(w.gameList, 0);
     click(w.joinButton);
-    board().joinSocket->Close();
+    board().link().close();
     clickRow(w.gameList, 0, true);
-    board().joinSocket->Close();
-    EXPECT_EQ(board().joinSocket->Address(), "127.0.0.3");
+    board().link().close();
+    EXPECT_EQ(board().link().joinAddress(), "127.0.0.3");
     EXPECT_EQ(styledEntries(w), (QStringList{"0,0,0 bo: join me", "60,180,35 Connecting to server.......",
                                              green + "Connecting to server.......",
                                              green + "Connecting to server......."}))
@@ -300,14 +303,14 @@ TEST_F(LobbyGamesTest, ALinkMadeWhileHostingWithdrawsTheGameAndClosesTheLobbyASe
     LobbyWindow& w = enter(server);
     host(server, w);
     QTcpSocket guest;
-    guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().hostSocket->localPort()));
+    guest.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(board().link().listeningPort()));
     ASSERT_TRUE(waitFor([&] { return w.closeTimer->Mode() == fw::Timer::ModeSingle; }));
     EXPECT_EQ(sentSoFar(server, w), (std::vector<Frame>{{"deletegame", ownRow()}}));
     EXPECT_EQ(styledEntries(w).back(), green + "Server closed...");
     EXPECT_TRUE(board().board().linked());
-    EXPECT_EQ(board().countdownTimer->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_TRUE(board().link().countingDown());
     ASSERT_TRUE(waitUntilClosed());
-    EXPECT_TRUE(board().hostSocket->IsConnected()) << "the direct link outlives the lobby";
+    EXPECT_EQ(hostSide(), State::Linked) << "the direct link outlives the lobby";
 }
 
 // Ends an event loop when the watched window is hidden (closed).
