@@ -264,7 +264,7 @@ void BoardWindow::onLevelStarted() {
 
 void BoardWindow::onLevelStopped() { music->Stop(); }
 
-void BoardWindow::onMessageToPeer(board::Player sender, const net::MoveMessage& message) {
+void BoardWindow::onMessageToPeer(board::Player sender, const move::MoveMessage& message) {
     link_->send(sender, message);
 }
 
@@ -382,7 +382,7 @@ void BoardWindow::onCountdownTick(std::optional<int> shown) {
     countdownLabel->setVisible(false);
 }
 
-void BoardWindow::onPeerMessage(board::Player own, const net::MoveMessage& message) {
+void BoardWindow::onPeerMessage(board::Player own, const move::MoveMessage& message) {
     board_.applyPeerMessage(own, message);
 }
 

@@ -105,7 +105,7 @@ private:
     void onSound() override;
     void onLevelStarted() override;
     void onLevelStopped() override;
-    void onMessageToPeer(board::Player sender, const net::MoveMessage& message) override;
+    void onMessageToPeer(board::Player sender, const move::MoveMessage& message) override;
     void onCountdownRestart() override;
 
     // What the direct link tells.
@@ -113,7 +113,7 @@ private:
     void onConnected(board::NetworkRole side) override;
     void onLinked(board::NetworkRole side) override;
     void onCountdownTick(std::optional<int> shown) override;
-    void onPeerMessage(board::Player own, const net::MoveMessage& message) override;
+    void onPeerMessage(board::Player own, const move::MoveMessage& message) override;
     void onEnded() override;
 
     // The board's levels, from the program's folder.

@@ -107,8 +107,8 @@ bool DirectLink::resetPending() const { return joinReset_->Mode() != fw::Timer::
 
 // ---- During a game.
 
-void DirectLink::send(board::Player sender, const net::MoveMessage& message) {
-    const std::string bytes = net::encodeMessage(message);
+void DirectLink::send(board::Player sender, const move::MoveMessage& message) {
+    const std::string bytes = move::encodeMessage(message);
     (sender == board::Player::Green ? host_ : join_)
         .socket->Write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
@@ -144,7 +144,7 @@ void DirectLink::onSocketConnected(Side& side) {
 // receive buffer; the host's scores and level counter go back to 0 at once
 // (the countdown loads the level), the joiner's from its reset timer.
 void DirectLink::takeLink(Side& side) {
-    side.reader = net::MoveReader();
+    side.reader = move::MoveReader();
     board_.link();
     startCountdown();
     if (side.role == NetworkRole::Host)
@@ -156,7 +156,7 @@ void DirectLink::takeLink(Side& side) {
 void DirectLink::onSocketData(Side& side) {
     const QByteArray bytes = side.socket->ReadAll();
     side.reader.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                     [&](const net::MoveMessage& m) {
+                     [&](const move::MoveMessage& m) {
                          if (observer_) observer_->onPeerMessage(side.own, m);
                      });
 }

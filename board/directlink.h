@@ -80,7 +80,7 @@ public:
         virtual void onCountdownTick(std::optional<int> shown) {}
         // A whole message of the other machine, for the board; `own` is this
         // machine's creature on the side it came on (green when hosting).
-        virtual void onPeerMessage(board::Player own, const net::MoveMessage& message) {}
+        virtual void onPeerMessage(board::Player own, const move::MoveMessage& message) {}
         // The link was lost: the game ended (or, with none running, a beep),
         // the board is unlinked, both sides are idle and no countdown runs.
         virtual void onEnded() {}
@@ -135,7 +135,7 @@ public:
 
     // Writes one message of the board to the other machine: on the host side
     // for green's messages, on the joining side for red's, in one write.
-    void send(board::Player sender, const net::MoveMessage& message);
+    void send(board::Player sender, const move::MoveMessage& message);
     // Starts the countdown to the next level; one that already runs goes on
     // at its own pace.
     void startCountdown();
@@ -150,7 +150,7 @@ private:
         board::NetworkRole role;
         board::Player own;  // this machine's creature on this side
         fw::TCPSocket* socket = nullptr;
-        net::MoveReader reader;
+        move::MoveReader reader;
     };
 
     fw::TCPSocket* makeSocket(Side& side);

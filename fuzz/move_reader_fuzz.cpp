@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace pelgrove::net;
+using namespace pelgrove::move;
 
 namespace {
 

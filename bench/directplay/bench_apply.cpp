@@ -27,8 +27,8 @@ namespace {
 struct Recorder : board::Board::Observer {
     std::string stream;
     int messages = 0;
-    void onMessageToPeer(board::Player, const net::MoveMessage& m) override {
-        net::appendMessage(stream, m);
+    void onMessageToPeer(board::Player, const move::MoveMessage& m) override {
+        move::appendMessage(stream, m);
         ++messages;
     }
 };
@@ -63,10 +63,10 @@ const Recorder& hostGame() {
 }
 
 void feed(board::Board& b, std::string_view stream, std::size_t piece, void (*afterRead)()) {
-    net::MoveReader reader;
+    move::MoveReader reader;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         reader.feed(stream.substr(at, piece),
-                    [&](const net::MoveMessage& m) { b.applyPeerMessage(board::Player::Red, m); });
+                    [&](const move::MoveMessage& m) { b.applyPeerMessage(board::Player::Red, m); });
         if (afterRead) afterRead();
     }
 }

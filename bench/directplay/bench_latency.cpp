@@ -71,7 +71,7 @@ public:
         window_->onCountdownTick(shown);
         if (w_.board().networkKeysLive()) tell("L");
     }
-    void onPeerMessage(board::Player own, const net::MoveMessage& message) override {
+    void onPeerMessage(board::Player own, const move::MoveMessage& message) override {
         window_->onPeerMessage(own, message);
         w_.cell(w_.board().greenCell())->repaint();
         tell("r");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace pelgrove::net;
+using namespace pelgrove::move;
 
 namespace {
 

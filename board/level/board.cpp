@@ -287,7 +287,7 @@ void Board::reachedGoal(Player p) {
         loadNextPackLevel();
         break;
     case GameMode::TwoMachines:
-        tellPeer(p, net::MoveMessage::levelWon());
+        tellPeer(p, move::MoveMessage::levelWon());
         scoreAndStop(p);
         networkKeysLive_ = false;
         if (observer_) observer_->onCountdownRestart();

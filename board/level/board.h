@@ -13,7 +13,7 @@
 // turns the keys into the moves they stand for (KeyMove).
 //
 // In a two-machine game each machine's board moves its own creature by the
-// arrow keys and tells the other machine in move messages (net::MoveMessage);
+// arrow keys and tells the other machine in move messages (move::MoveMessage);
 // the other machine's messages are applied as they are read. The two
 // machines do not arbitrate: each board applies what arrives, in order.
 
@@ -98,7 +98,7 @@ public:
         // A message for the other machine of a two-machine game, from the
         // machine that steers `sender`'s creature; each one is sent by itself,
         // in the order told.
-        virtual void onMessageToPeer(Player sender, const net::MoveMessage& message) {}
+        virtual void onMessageToPeer(Player sender, const move::MoveMessage& message) {}
         // The countdown to the next level of a two-machine game starts.
         virtual void onCountdownRestart() {}
     };
@@ -213,7 +213,7 @@ public:
     // A message of the other machine, read on this machine, whose creature
     // is `own`'s. Nothing while unlinked, and nothing for a message that
     // names a cell off the inner board.
-    void applyPeerMessage(Player own, const net::MoveMessage& message);
+    void applyPeerMessage(Player own, const move::MoveMessage& message);
 
 private:
     // Sets what cell i shows (nothing outside the board) and tells it.
@@ -233,7 +233,7 @@ private:
     void scoreAndStop(Player p);
     void networkKeyPressed(Facing f);
     void networkMove(Player p, Facing f);
-    void tellPeer(Player sender, const net::MoveMessage& message);
+    void tellPeer(Player sender, const move::MoveMessage& message);
     void drawCreature(Player p, int cell, int directionCode);
 
     LevelSource& levels_;

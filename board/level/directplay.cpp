@@ -10,13 +10,13 @@ namespace {
 // The direction code of a facing in the messages: 1 left, 2 right, 3 up, 4 down.
 int directionCode(Facing f) { return static_cast<int>(f) + 1; }
 
-bool namesInnerCells(const net::MoveMessage& m) {
-    return (m.cell == -1 || net::isInnerCell(m.cell)) && (m.dotCell == -1 || net::isInnerCell(m.dotCell));
+bool namesInnerCells(const move::MoveMessage& m) {
+    return (m.cell == -1 || move::isInnerCell(m.cell)) && (m.dotCell == -1 || move::isInnerCell(m.dotCell));
 }
 
 }  // namespace
 
-void Board::tellPeer(Player sender, const net::MoveMessage& message) {
+void Board::tellPeer(Player sender, const move::MoveMessage& message) {
     if (observer_) observer_->onMessageToPeer(sender, message);
 }
 
@@ -37,10 +37,10 @@ void Board::networkMove(Player p, Facing f) {
     const int code = directionCode(f);
     switch (move(p, f)) {
     case MoveOutcome::BlackDot:
-        tellPeer(p, net::MoveMessage::blackDot(target));
+        tellPeer(p, move::MoveMessage::blackDot(target));
         break;
     case MoveOutcome::WhiteDot:
-        tellPeer(p, net::MoveMessage::whiteDot(creatureCell(otherPlayer(p)), code, target));
+        tellPeer(p, move::MoveMessage::whiteDot(creatureCell(otherPlayer(p)), code, target));
         break;
     case MoveOutcome::Goal:
         reachedGoal(p);  // tells the other machine in a two-machine game
@@ -50,36 +50,36 @@ void Board::networkMove(Player p, Facing f) {
     case MoveOutcome::Bumped:
         break;
     }
-    tellPeer(p, net::MoveMessage::position(creatureCell(p), code));
+    tellPeer(p, move::MoveMessage::position(creatureCell(p), code));
 }
 
 // ---- The other machine's messages.
 
 void Board::drawCreature(Player p, int cell, int code) {
-    if (net::isFacingCode(code)) setCell(cell, creature(p, static_cast<Facing>(code - 1)));
+    if (move::isFacingCode(code)) setCell(cell, creature(p, static_cast<Facing>(code - 1)));
 }
 
 // Each message is whole and carries absolute cells: the cells it leaves are
 // cleared before the creature is drawn, so a creature that lands on its old
 // cell or on the eaten dot's cell shows there. A direction code outside 1 to
 // 4 moves the creature without drawing it.
-void Board::applyPeerMessage(Player own, const net::MoveMessage& m) {
+void Board::applyPeerMessage(Player own, const move::MoveMessage& m) {
     if (!linked_ || !namesInnerCells(m)) return;
     const Player peer = otherPlayer(own);
     switch (m.kind) {
-    case net::MoveKind::levelWon:
+    case move::MoveKind::levelWon:
         peerReachedGoal(peer);
         break;
-    case net::MoveKind::blackDot:
+    case move::MoveKind::blackDot:
         setCell(m.dotCell, CellKind::Ground);
         break;
-    case net::MoveKind::whiteDot:
+    case move::MoveKind::whiteDot:
         setCell(creatureCell(own), CellKind::Ground);
         setCreatureCell(own, m.cell);
         setCell(m.dotCell, CellKind::Ground);
         drawCreature(own, m.cell, m.direction);
         break;
-    case net::MoveKind::position:
+    case move::MoveKind::position:
         setCell(creatureCell(peer), CellKind::Ground);
         setCreatureCell(peer, m.cell);
         drawCreature(peer, m.cell, m.direction);

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace pelgrove::net {
+namespace pelgrove::move {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool MoveReader::next(std::string_view& in, MoveMessage& out) {
     }
 }
 
-}  // namespace pelgrove::net
+}  // namespace pelgrove::move

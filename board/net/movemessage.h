@@ -46,7 +46,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelgrove::net {
+namespace pelgrove::move {
 
 // ---- Limits ----------------------------------------------------------------
 
@@ -128,4 +128,4 @@ private:
     std::uint8_t lastLength_ = 0;
 };
 
-}  // namespace pelgrove::net
+}  // namespace pelgrove::move

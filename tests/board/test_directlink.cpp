@@ -49,7 +49,7 @@ struct Machine : board::Board::Observer, DirectLink::Observer {
         link.setObserver(this);
     }
 
-    void onMessageToPeer(Player sender, const net::MoveMessage& m) override { link.send(sender, m); }
+    void onMessageToPeer(Player sender, const move::MoveMessage& m) override { link.send(sender, m); }
     void onCountdownRestart() override { link.startCountdown(); }
 
     void onStatus(const QString& line) override { events.push_back("status " + line.toStdString()); }
@@ -58,7 +58,7 @@ struct Machine : board::Board::Observer, DirectLink::Observer {
     void onCountdownTick(std::optional<int> shown) override {
         events.push_back(shown ? "tick " + std::to_string(*shown) : "tick hidden");
     }
-    void onPeerMessage(Player own, const net::MoveMessage& m) override {
+    void onPeerMessage(Player own, const move::MoveMessage& m) override {
         received.push_back(m);
         board.applyPeerMessage(own, m);
     }
@@ -80,7 +80,7 @@ struct Machine : board::Board::Observer, DirectLink::Observer {
     board::Board board;
     DirectLink link;
     Events events;
-    std::vector<net::MoveMessage> received;
+    std::vector<move::MoveMessage> received;
 };
 
 class DirectLinkTest : public ::testing::Test {
@@ -247,19 +247,19 @@ TEST_F(DirectLinkTest, EachMachinesMovesReachTheOtherBoard) {
 
     host->board.keyPressed(KeyMove{Player::Green, Facing::Down});  // green steps down, 44 to 67
     ASSERT_TRUE(waitFor([&] { return joiner->board.greenCell() == 67; }));
-    EXPECT_EQ(joiner->received, std::vector{net::MoveMessage::position(67, 4)});
+    EXPECT_EQ(joiner->received, std::vector{move::MoveMessage::position(67, 4)});
     EXPECT_EQ(joiner->board.cell(67), board::CellKind::GreenDown);
 
     joiner->board.keyPressed(KeyMove{Player::Green, Facing::Right});  // the joiner's arrows move red
     ASSERT_TRUE(waitFor([&] { return host->board.redCell() == 25; }));
-    EXPECT_EQ(host->received, std::vector{net::MoveMessage::position(25, 2)});
+    EXPECT_EQ(host->received, std::vector{move::MoveMessage::position(25, 2)});
     EXPECT_EQ(host->board.cell(25), board::CellKind::RedRight);
 
     host->board.keyPressed(KeyMove{Player::Green, Facing::Up});
     host->board.keyPressed(KeyMove{Player::Green, Facing::Up});  // back on 44, then a wall
     ASSERT_TRUE(waitFor([&] { return joiner->received.size() == 3; }));
-    EXPECT_EQ(joiner->received[1], net::MoveMessage::position(44, 3));
-    EXPECT_EQ(joiner->received[2], net::MoveMessage::position(44, 3));
+    EXPECT_EQ(joiner->received[1], move::MoveMessage::position(44, 3));
+    EXPECT_EQ(joiner->received[2], move::MoveMessage::position(44, 3));
 }
 
 // The peer's stream, cut so that every second message is split between two
@@ -273,14 +273,14 @@ TEST_F(DirectLinkTest, ThePeersStreamIsCutIntoWholeMessagesHoweverItArrives) {
     peer.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(host->link.listeningPort()));
     ASSERT_TRUE(waitFor([&] { return host->has("linked host"); }));
 
-    const std::vector<net::MoveMessage> sent = {
-        net::MoveMessage::position(43, 1), net::MoveMessage::blackDot(47), net::MoveMessage::position(300, 2),
-        net::MoveMessage::whiteDot(200, 1, 43), net::MoveMessage::levelWon(), net::MoveMessage::position(65, 4),
+    const std::vector<move::MoveMessage> sent = {
+        move::MoveMessage::position(43, 1), move::MoveMessage::blackDot(47), move::MoveMessage::position(300, 2),
+        move::MoveMessage::whiteDot(200, 1, 43), move::MoveMessage::levelWon(), move::MoveMessage::position(65, 4),
     };
     std::string stream;
     std::vector<std::size_t> ends;
     for (const auto& m : sent) {
-        net::appendMessage(stream, m);
+        move::appendMessage(stream, m);
         ends.push_back(stream.size());
     }
     // Each piece ends one byte into a marker of the message after the one it completes, or in its middle.
@@ -296,9 +296,9 @@ TEST_F(DirectLinkTest, ThePeersStreamIsCutIntoWholeMessagesHoweverItArrives) {
     EXPECT_EQ(host->received, sent);
 
     // The other way: each message in one write, as the writers write it.
-    host->link.send(Player::Green, net::MoveMessage::blackDot(46));
-    host->link.send(Player::Green, net::MoveMessage::position(45, 2));
-    host->link.send(Player::Red, net::MoveMessage::position(50, 1));  // red's go on the joining side: none here
+    host->link.send(Player::Green, move::MoveMessage::blackDot(46));
+    host->link.send(Player::Green, move::MoveMessage::position(45, 2));
+    host->link.send(Player::Red, move::MoveMessage::position(50, 1));  // red's go on the joining side: none here
     QByteArray got;
     ASSERT_TRUE(waitFor([&] { return (got += peer.readAll()).size() >= 16; }));
     EXPECT_EQ(got, QByteArray("\xC2\xA9" "46\xC2\xA9@3@" "*45*+2+"));
@@ -322,7 +322,7 @@ TEST_F(DirectLinkTest, ANewLinkReadsWithAFreshBuffer) {
     connectPeer(second);
     second.write("4\xC2\xA9@3@" "*70*+3+");
     ASSERT_TRUE(waitFor([&] { return !host->received.empty(); }));
-    EXPECT_EQ(host->received, std::vector{net::MoveMessage::position(70, 3)});
+    EXPECT_EQ(host->received, std::vector{move::MoveMessage::position(70, 3)});
 }
 
 // ---- The end of the link.
@@ -467,9 +467,9 @@ TEST_F(DirectLinkTest, ASecondJoinWhileLinkedMovesTheLinkToTheNewHost) {
     EXPECT_TRUE(second->has("linked host"));
     EXPECT_EQ(beeps, 1) << "the old host's End game without a level";
 
-    second->link.send(Player::Green, net::MoveMessage::position(48, 2));
+    second->link.send(Player::Green, move::MoveMessage::position(48, 2));
     ASSERT_TRUE(waitFor([&] { return !joiner->received.empty(); }));
-    EXPECT_EQ(joiner->received, std::vector{net::MoveMessage::position(48, 2)});
+    EXPECT_EQ(joiner->received, std::vector{move::MoveMessage::position(48, 2)});
 }
 
 TEST_F(DirectLinkTest, CloseWhileALinkIsUnderWayIsSilent) {

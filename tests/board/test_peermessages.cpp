@@ -18,7 +18,7 @@
 #include <vector>
 
 using namespace pelgrove::board;
-namespace net = pelgrove::net;
+namespace move = pelgrove::move;
 using testboard::boardText;
 using testboard::ringWhole;
 
@@ -30,9 +30,9 @@ struct Wire : Board::Observer {
     std::vector<Player> senders;
     int sounds = 0;
     int countdowns = 0;
-    void onMessageToPeer(Player sender, const net::MoveMessage& m) override {
+    void onMessageToPeer(Player sender, const move::MoveMessage& m) override {
         senders.push_back(sender);
-        sent.push_back(net::encodeMessage(m));
+        sent.push_back(move::encodeMessage(m));
     }
     void onSound() override { ++sounds; }
     void onCountdownRestart() override { ++countdowns; }
@@ -86,12 +86,12 @@ protected:
 
     // Feeds `pieces` to a reader, one read each, applied to `b` as the
     // machine of `own`.
-    static void receive(Board& b, Player own, net::MoveReader& reader, std::initializer_list<std::string_view> pieces) {
+    static void receive(Board& b, Player own, move::MoveReader& reader, std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces)
-            reader.feed(piece, [&](const net::MoveMessage& m) { b.applyPeerMessage(own, m); });
+            reader.feed(piece, [&](const move::MoveMessage& m) { b.applyPeerMessage(own, m); });
     }
     static void receive(Board& b, Player own, std::initializer_list<std::string_view> pieces) {
-        net::MoveReader reader;
+        move::MoveReader reader;
         receive(b, own, reader, pieces);
     }
 
@@ -250,7 +250,7 @@ TEST_F(PeerMessages, EachMessageIsAppliedAsWhatItIs) {
         ASSERT_EQ(b->cell(133), CellKind::WhiteDot);
         Wire wire;
         b->setObserver(&wire);
-        net::MoveReader reader;
+        move::MoveReader reader;
         for (const std::string& r : c.reads) receive(*b, c.own, reader, {r});
         EXPECT_EQ(b->creatureCell(peer), c.peerAt);
         EXPECT_EQ(b->creatureCell(c.own), c.ownAt);
@@ -314,11 +314,11 @@ TEST_F(PeerMessages, AMegabyteOfJunkNeverOpensTheRing) {
     while (junk.size() < (1u << 20)) junk += alphabet[gen() % alphabet.size()];
     for (NetworkRole role : {NetworkRole::Host, NetworkRole::Joiner}) {
         auto b = linkedBoard(role);
-        net::MoveReader reader;
+        move::MoveReader reader;
         for (std::size_t at = 0; at < junk.size(); at += 4096) {
             receive(*b, ownPlayer(role), reader, {std::string_view(junk).substr(at, 4096)});
             ASSERT_TRUE(ringWhole(*b)) << "after " << at << " bytes";
-            ASSERT_LT(reader.pendingBytes(), net::kMaxMessageBytes);
+            ASSERT_LT(reader.pendingBytes(), move::kMaxMessageBytes);
         }
     }
 }
@@ -357,8 +357,8 @@ TEST_F(PeerMessages, AnyCutOfAGamesStreamGivesTheSendersBoard) {
             }
             ASSERT_FALSE(senderBoard->levelRunning()) << "the sender reached the goal";
             for (const std::string& m : wire.sent) {
-                net::MoveReader r;
-                r.feed(m, [&](const net::MoveMessage& msg) { ++kindsSeen[static_cast<int>(msg.kind)]; });
+                move::MoveReader r;
+                r.feed(m, [&](const move::MoveMessage& msg) { ++kindsSeen[static_cast<int>(msg.kind)]; });
             }
             const std::string stream = wire.stream();
             const std::string expected = boardText(*senderBoard, {sender});
@@ -375,7 +375,7 @@ TEST_F(PeerMessages, AnyCutOfAGamesStreamGivesTheSendersBoard) {
                 ASSERT_EQ(boardText(*b), wholeText) << "cut at byte " << cut;
             }
             auto bytewise = linkedBoard(receiverRole);
-            net::MoveReader reader;
+            move::MoveReader reader;
             for (char c : stream) receive(*bytewise, own, reader, {std::string_view(&c, 1)});
             EXPECT_EQ(boardText(*bytewise), wholeText);
         }

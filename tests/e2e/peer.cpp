@@ -89,7 +89,7 @@ public:
         window_->onCountdownTick(shown);
         report("tick");
     }
-    void onPeerMessage(board::Player own, const net::MoveMessage& message) override {
+    void onPeerMessage(board::Player own, const move::MoveMessage& message) override {
         window_->onPeerMessage(own, message);
         report("data");
     }

@@ -30,8 +30,8 @@ struct Recorder : Board::Observer {
     void onSound() override { ++sounds; }
     void onLevelStarted() override { ++starts; }
     void onLevelStopped() override { ++stops; }
-    void onMessageToPeer(Player p, const pelgrove::net::MoveMessage& m) override {
-        if (m.kind == pelgrove::net::MoveKind::levelWon) levelsWon.push_back(p);
+    void onMessageToPeer(Player p, const pelgrove::move::MoveMessage& m) override {
+        if (m.kind == pelgrove::move::MoveKind::levelWon) levelsWon.push_back(p);
     }
     void onCountdownRestart() override { ++countdowns; }
 };

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-using namespace pelgrove::net;
+using namespace pelgrove::move;
 using namespace std::string_literals;
 
-namespace pelgrove::net {
+namespace pelgrove::move {
 void PrintTo(const MoveMessage& m, std::ostream* os) {
     static const char* const kinds[] = {"position", "blackDot", "whiteDot", "levelWon"};
     *os << kinds[static_cast<int>(m.kind)] << "(cell " << m.cell << ", direction " << m.direction << ", dot "
         << m.dotCell << ")";
 }
-}  // namespace pelgrove::net
+}  // namespace pelgrove::move
 
 namespace {
 
