@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -167,5 +168,22 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
+
+// Runs `save(path)` once for each case, with `path` the place `name` in a
+// fresh folder where the case's file stands, and checks after each that the
+// folder is exactly as it was. A case that cannot be made here is left out.
+template <class Save>
+void forEachInPlaceOf(const QString& name, Save save) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir place;
+        ASSERT_TRUE(place.isValid());
+        const QString path = place.filePath(name);
+        if (!make(c.kind, path)) continue;
+        const auto before = folder(place.path());
+        save(path);
+        EXPECT_EQ(folder(place.path()), before) << "nothing is written or replaced";
+    }
+}
 
 }  // namespace special

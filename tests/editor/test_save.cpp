@@ -215,19 +215,12 @@ TEST_F(Save, AnExistingFileThatMayNotBeWrittenStaysAsItWas) {
 TEST_F(Save, NothingButARegularFileIsWrittenOrReplaced) {
     startEditor();
     goalAt(200);
-    for (const special::Case& c : special::kCases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir place;
-        ASSERT_TRUE(place.isValid());
-        const QString path = place.filePath("Level 01");
-        if (!special::make(c.kind, path)) continue;
-        const auto before = special::folder(place.path());
+    special::forEachInPlaceOf("Level 01", [&](const QString& path) {
         messages.clear();
         saveAs = fw::FolderItem::fromNativePath(path);
         pressSave();
         EXPECT_EQ(messages, QStringList{"The level could not be saved."});
-        EXPECT_EQ(special::folder(place.path()), before);
-    }
+    });
 }
 
 // A link to a level file writes that file, as an editor does; the link stays.

@@ -211,16 +211,9 @@ TEST_F(FolderItemTest, ATextFileIsWrittenThroughALinkAndTheLinkStays) {
 }
 
 TEST_F(FolderItemTest, NoTextFileReplacesAnythingButARegularFile) {
-    for (const special::Case& c : special::kCases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir place;
-        ASSERT_TRUE(place.isValid());
-        const QString path = place.filePath("target");
-        if (!special::make(c.kind, path)) continue;
-        const auto before = special::folder(place.path());
+    special::forEachInPlaceOf("target", [](const QString& path) {
         EXPECT_EQ(FolderItem::fromNativePath(path).CreateTextFile(), nullptr);
-        EXPECT_EQ(special::folder(place.path()), before);
-    }
+    });
 }
 
 // A pipe put where the file goes, after the stream was made, stays a pipe.

@@ -35,6 +35,25 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Synchronizes while no file may grow past 1 KiB, so that writing the
+    // new file fails part way (tests run as root, which permissions cannot
+    // stop). False also when the limit could not be set.
+    static bool synchronizeWithSmallFiles(PreferenceStore& store) {
+        rlimit saved{};
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return false;
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+            std::signal(SIGXFSZ, oldHandler);
+            ADD_FAILURE() << "the file size limit could not be set";
+            return false;
+        }
+        const bool written = store.synchronize();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return written;
+    }
 
     QTemporaryDir tmp_;
     QString path_;
@@ -193,17 +212,7 @@ TEST_F(PreferenceStoreTest, AFailedWriteLeavesTheOldFileAsItWas) {
     PreferenceStore store(path_);
     store.setText("long", QString(64 * 1024, u'x'));
 
-    // No file may grow past 1 KiB while synchronize runs, so writing the new
-    // file fails part way (tests run as root, which permissions cannot stop).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = store.synchronize();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = synchronizeWithSmallFiles(store);
 
     EXPECT_FALSE(written);
     EXPECT_EQ(read(path_), old);
@@ -319,21 +328,14 @@ TEST_F(PreferenceStoreTest, ThroughALinkTheFileItLeadsToIsKeptAndWritten) {
 
 TEST_F(PreferenceStoreTest, NothingButARegularFileIsWrittenOrReplaced) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).absolutePath()));
-    for (const special::Case& c : special::kCases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir place;
-        ASSERT_TRUE(place.isValid());
-        const QString path = place.filePath("preferences.json");
-        if (!special::make(c.kind, path)) continue;
-        const auto before = special::folder(place.path());
+    special::forEachInPlaceOf("preferences.json", [](const QString& path) {
         PreferenceStore store(path);
         EXPECT_EQ(store.integerValue("Port"), std::nullopt);
         store.setInteger("Port", 1);
         EXPECT_FALSE(store.synchronize());
         EXPECT_EQ(store.keptCopy(), QString());
-        EXPECT_EQ(special::folder(place.path()), before);
         EXPECT_EQ(store.integerValue("Port"), 1) << "still pending";
-    }
+    });
 }
 
 TEST_F(PreferenceStoreTest, WhenTheNewFileCannotBeWrittenTheUnreadableOneStaysInPlace) {
@@ -341,15 +343,7 @@ TEST_F(PreferenceStoreTest, WhenTheNewFileCannotBeWrittenTheUnreadableOneStaysIn
     write(path_, old);
     PreferenceStore store(path_);
     store.setText("long", QString(64 * 1024, u'x'));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = store.synchronize();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = synchronizeWithSmallFiles(store);
 
     EXPECT_FALSE(written);
     EXPECT_EQ(store.keptCopy(), QString());

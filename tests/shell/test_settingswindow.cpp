@@ -351,23 +351,16 @@ TEST_F(SettingsTest, AFailedSaveShowsTheMessageOnceKeepsTheValuesAndStillCloses)
 // Only a missing or regular file is written: whatever else stands in the
 // preference file's place gets the failure message and stays as it was.
 TEST_F(SettingsTest, ASaveOverAnythingButARegularFileFailsAndWritesNothing) {
-    for (const special::Case& c : special::kCases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir place;
-        ASSERT_TRUE(place.isValid());
-        const QString path = place.filePath("preferences.json");
-        if (!special::make(c.kind, path)) continue;
+    special::forEachInPlaceOf("preferences.json", [&](const QString& path) {
         fw::PreferenceStore::setDefaultFilePath(path);
-        const auto before = special::folder(place.path());
         messages.clear();
         SettingsWindow& w = SettingsWindow::instance();
         retype(w.portField, "4000");
         click(w.saveButton);
         settle();
         EXPECT_EQ(messages, QStringList{"Failed to save data to preference file."});
-        EXPECT_EQ(special::folder(place.path()), before);
         EXPECT_EQ(SettingsWindow::openWindow(), nullptr);
-    }
+    });
 }
 
 // The README's own example, with the comma a hand edit may leave.
