@@ -1,7 +1,7 @@
 // Save: the level file byte for byte against golden files, the dialog, the
 // cases that write nothing, atomic replacement, and the level name field.
 #include "editor_fixture.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/folderitem.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

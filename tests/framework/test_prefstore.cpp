@@ -1,5 +1,5 @@
 #include "core/prefstore.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QDir>
 #include <QFile>

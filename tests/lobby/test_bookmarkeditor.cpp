@@ -3,7 +3,7 @@
 // failing), the password filed in the store and never in the file, Cancel,
 // the close box, and a fresh dialog listing a saved bookmark.
 #include "dialog_fixture.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QFile>
 #include <QFileInfo>

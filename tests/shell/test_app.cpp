@@ -1,6 +1,6 @@
 // The application object: start values and the preferences.
 #include "game_fixture.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QDir>
 #include <QFile>

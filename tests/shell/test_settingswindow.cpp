@@ -6,7 +6,7 @@
 #include "game_fixture.h"
 #include "shell/catalogue.h"
 #include "shell/settingswindow.h"
-#include "special_files.h"
+#include "nonregular_files.h"
 
 #include <QComboBox>
 #include <QDir>
