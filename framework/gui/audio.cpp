@@ -241,9 +241,4 @@ void setModulePath(const QString& path) {
     module().setPath(path);
 }
 
-QString modulePath() {
-    const std::lock_guard lock(moduleLock());
-    return module().path();
-}
-
 }  // namespace fw::audio

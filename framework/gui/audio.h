@@ -72,8 +72,7 @@ bool loaded();
 void afterPending(std::function<void()> done);
 // Where the module is looked for; empty restores the default (fw-audio.so
 // in the executable's folder). A module that could not be loaded is tried
-// again at the new place. Both may wait while the module is being loaded.
+// again at the new place. May wait while the module is being loaded.
 void setModulePath(const QString& path);
-QString modulePath();
 
 }  // namespace fw::audio
