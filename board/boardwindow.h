@@ -16,7 +16,7 @@
 #include "board/directlink.h"
 #include "board/level/board.h"
 #include "board/level/folderlevels.h"
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 #include "gui/picture.h"
 #include "gui/window.h"
 

@@ -37,7 +37,7 @@
 // with it (endWithWindow), and no event reaches its observer afterwards.
 
 #include "board/level/board.h"
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 #include "core/windowpart.h"
 
 #include <QObject>

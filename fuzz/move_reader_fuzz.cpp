@@ -7,7 +7,7 @@
 //    writes for it;
 //  - the reader never holds a whole message's worth of bytes;
 //  - the messages read, written again, read back as the same messages.
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 #include "cuts.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The move messages of direct play: writing a key press's messages, and
 // reading a game's stream whole, in TCP-segment pieces, byte by byte and as
 // one 64 KiB read.
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 
 #include "board/level/cellkind.h"
 #include "board/level/geometry.h"
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 
 #include <QString>
 #include <array>

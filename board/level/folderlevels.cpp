@@ -23,7 +23,7 @@ std::optional<QByteArray> FolderLevels::seriesLevel(int n) {
 
 // Child() takes the pack's name as one folder name, never as a path.
 std::optional<QByteArray> FolderLevels::packLevel(const QString& pack, int n) {
-    const fw::FolderItem extras = fw::GetFolderItem(QStringLiteral(":extras"));
+    const fw::FolderItem extras = fw::GetFolderItem(QStringLiteral(":Extras"));
     return numberedLevel(extras.isNull() ? extras : extras.Child(pack), n);
 }
 

@@ -3,8 +3,10 @@
 // point that gives the module's interface. It is loaded on first use, so
 // that the libraries only the sound needs cost a program nothing at start.
 // Once loaded it stays loaded until
-// the process ends: objects it made may live until then. Used from the
-// event loop's thread only, as everything it loads.
+// the process ends: objects it made may live until then. Not thread-safe:
+// each module is loaded and used from one thread only, the thread that
+// works with what it loads (the sound's module lives on the audio thread,
+// framework/gui/audio.cpp).
 // Framework's own (PascalCase): none. Ours (camelCase): RuntimeModule's get, loaded, setPath, path, entry.
 
 #include <QString>

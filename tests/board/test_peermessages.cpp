@@ -4,7 +4,7 @@
 // a hostile stream can (not) do to the board. The levels come from a source
 // in memory, and every position is reached through the board's operations.
 #include "board/level/board.h"
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 #include "boardtext.h"
 #include "fake_levels.h"
 #include "level_files.h"

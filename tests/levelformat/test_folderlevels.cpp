@@ -73,6 +73,16 @@ TEST_F(FolderLevelsTest, APackIsOneFolderOfExtrasNeverAPath) {
     EXPECT_EQ(levels.packLevel("Good", 2), std::nullopt);
 }
 
+TEST_F(FolderLevelsTest, PacksComeFromTheFolderThatThePackChooserLists) {
+    // The chooser lists "Extras"; where a folder of another spelling stands
+    // beside it, the pack's levels still come from "Extras" (an exact match
+    // is taken first), never from a pack of the same name elsewhere.
+    writeFile("extras/Twin/Level 01", "the other folder");
+    EXPECT_EQ(levels.packLevel("Twin", 1), "the other folder") << "alone, any spelling is found";
+    writeFile("Extras/Twin/Level 01", "the listed pack");
+    EXPECT_EQ(levels.packLevel("Twin", 1), "the listed pack");
+}
+
 TEST_F(FolderLevelsTest, ASingleFileIsReadByItsPath) {
     const QString file = writeFile("elsewhere/mine", "1,2,$3$#Mine#\n");
     EXPECT_EQ(levels.singleFile(file), "1,2,$3$#Mine#\n");

@@ -1,6 +1,6 @@
 // The move messages of direct play: the writers' exact bytes, the reader on
 // the streams a game writes (cut at every offset), and hostile streams.
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 
 #include <gtest/gtest.h>
 

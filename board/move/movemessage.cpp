@@ -1,4 +1,4 @@
-#include "board/net/movemessage.h"
+#include "board/move/movemessage.h"
 
 #include "board/level/geometry.h"
 
