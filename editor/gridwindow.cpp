@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <string>
 
 namespace mapwright {
@@ -51,7 +52,10 @@ void GridWindow::createCell(int i) {
     bound->MouseDown = [this, bound](int x, int y) {
         bool result = false;
         if (isClosed()) return result;
-        fw::dispatch([&] { result = onCellPressed(bound, x, y); });
+        fw::dispatch([&] {
+            bringBackPalettes();
+            result = onCellPressed(bound, x, y);
+        });
         return result;
     };
 }
@@ -74,6 +78,22 @@ void GridWindow::closeEvent(QCloseEvent* event) {
     // window that refused the Quit would keep it, with its drawing.
     event->ignore();
     fw::Quit(0);
+}
+
+void GridWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (isClosed()) return;
+    fw::dispatch(bringBackPalettes);
+}
+
+void GridWindow::bringBackPalettes() {
+    auto reveal = [](fw::Window& palette) {
+        if (palette.isVisible() && !palette.isMinimized()) return;
+        palette.setWindowState(palette.windowState() & ~Qt::WindowMinimized);
+        palette.Show();
+    };
+    reveal(ToolPalette::instance());
+    reveal(PropertiesPalette::instance());
 }
 
 bool GridWindow::onCellPressed(fw::Canvas* control, int, int) {

@@ -2,7 +2,9 @@
 // The grid window: the 437 cells of the level being drawn, as the control
 // array "c1", and nothing else. It shows its Grid, cell by cell. Clicks on
 // cells apply the tool of the tool palette; the properties palette's buttons
-// call invertGrid, clearGrid and saveLevel.
+// call invertGrid, clearGrid and saveLevel. A press anywhere in the grid
+// brings back a palette that the user closed or that was hidden, so that
+// the tools and Save are never out of reach.
 
 #include "core/folderitem.h"
 #include "editor/grid.h"
@@ -59,12 +61,21 @@ protected:
     // The close box ends Mapwright, as Quit does: the palettes go with it
     // and nothing is asked.
     void closeEvent(QCloseEvent* event) override;
+    // A press that no enabled cell takes (on a ring or start cell, which
+    // are disabled, or beside the grid) only brings back the palettes.
+    void mousePressEvent(QMouseEvent* event) override;
 
     // The property record that cell i is set up with: the program's constant.
     virtual QByteArrayView cellRecord(int i) const;
 
 private:
     void createCell(int i);
+    // Shows each palette again: one that was closed comes back new, in its
+    // start-up state and place (the tool palette first, as the properties
+    // palette places itself below it); one that was only hidden or
+    // minimised comes back as it was, the name typed and the tool chosen
+    // kept. A palette that is shown stays as it is.
+    static void bringBackPalettes();
     // Whether `file` would lie in the program's "Extras" folder itself.
     static bool inPacksFolder(const fw::FolderItem& file);
     // Cell i, or fw::NilObjectException.

@@ -1,5 +1,5 @@
 // The tool palette and the properties palette: their layouts and places, the
-// radio pair of tools, Quit, and what happens when a window is closed.
+// radio pair of tools, Quit, and what happens when a window is closed or hidden.
 #include "editor_fixture.h"
 #include "gui/application.h"
 #include "gui/groupbox.h"
@@ -12,7 +12,26 @@ using namespace mapwright;
 
 namespace {
 
-class Palettes : public EditorFixture {};
+class Palettes : public EditorFixture {
+protected:
+    // As the close box does; the palette is gone once the deferred delete ran.
+    static void closeWithTheCloseBox(fw::Window& palette) {
+        palette.windowHandle()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A press at a point of the grid window's content.
+    static void pressAt(GridWindow& w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_EQ(w.content()->childAt(at), nullptr) << "no control there";
+        QTest::mouseClick(w.windowHandle(), button, {}, w.content()->mapTo(&w, at));
+    }
+    // In the margin left of the grid, which begins at x 14.
+    static void pressBesideTheGrid(GridWindow& w) { pressAt(w, QPoint(6, 300)); }
+    static void typeName(const QString& name) {
+        QLineEdit* field = PropertiesPalette::instance().levelNameField->findChild<QLineEdit*>();
+        field->clear();
+        QTest::keyClicks(field, name);
+    }
+};
 
 TEST_F(Palettes, BothOpenAsFloatingPalettesRightOfTheGrid) {
     GridWindow& grid = startEditor();
@@ -175,24 +194,38 @@ TEST_F(Palettes, CtrlQQuitsFromAPaletteToo) {
     EXPECT_EQ(runEventLoop(), 0);
 }
 
-TEST_F(Palettes, AClosedToolPaletteComesBackAtTheNextClickWithTheWallTool) {
+TEST_F(Palettes, AClosedToolPaletteComesBackAtTheNextPressWithTheWallTool) {
     GridWindow& w = startEditor();
-    chooseGoalTool();
-    ToolPalette::instance().close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(ToolPalette::openWindow(), nullptr);
+    const QPoint startedAt = ToolPalette::instance().geometry().topLeft();
+    // Where the press lands, and what it does to the grid besides.
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::vector<std::pair<int, char>> drawn;
+    };
+    const Case cases[] = {
+        {"a ring cell", [&] { clickCell(w, 0); }, {}},
+        {"a start cell", [&] { clickCell(w, 24); }, {}},
+        {"beside the grid", [&] { pressBesideTheGrid(w); }, {}},
+        {"a free cell, drawn with the new palette's wall tool", [&] { clickCell(w, 100); }, {{100, '#'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chooseGoalTool();
+        ToolPalette::instance().move(startedAt + QPoint(-300, 200));  // the user moved it, then closed it
+        closeWithTheCloseBox(ToolPalette::instance());
+        ASSERT_EQ(ToolPalette::openWindow(), nullptr);
 
-    clickCell(w, 24);  // a start cell takes no click and brings nothing back
-    EXPECT_EQ(ToolPalette::openWindow(), nullptr);
-
-    clickCell(w, 100);
-    ToolPalette* again = ToolPalette::openWindow();
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->isVisible());
-    EXPECT_TRUE(again->wallTool->Value());
-    EXPECT_FALSE(again->goalTool->Value());
-    EXPECT_EQ(again->Left(), 780);
-    EXPECT_EQ(kindOf(w.cell(100)->Backdrop()), '#') << "the click used the new palette's wall tool";
+        c.press();
+        ToolPalette* again = ToolPalette::openWindow();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_TRUE(again->wallTool->Value());
+        EXPECT_FALSE(again->goalTool->Value());
+        EXPECT_EQ(again->Left(), 780);
+        EXPECT_EQ(again->geometry().topLeft(), startedAt) << "its start-up place";
+        EXPECT_EQ(drawing(w), startDrawing(c.drawn));
+    }
 }
 
 TEST_F(Palettes, ClearBringsBackAClosedToolPalette) {
@@ -201,19 +234,122 @@ TEST_F(Palettes, ClearBringsBackAClosedToolPalette) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PropertiesPalette::instance().clearButton->push();
     ASSERT_NE(ToolPalette::openWindow(), nullptr);
+    EXPECT_TRUE(ToolPalette::openWindow()->isVisible());
     EXPECT_TRUE(ToolPalette::openWindow()->goalTool->isEnabled());
 }
 
-TEST_F(Palettes, NothingBringsBackAClosedPropertiesPalette) {
+TEST_F(Palettes, AClosedPropertiesPaletteComesBackEmptyAtTheNextPressAnywhereInTheGrid) {
     GridWindow& w = startEditor();
-    PropertiesPalette::instance().close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint startedAt = PropertiesPalette::instance().geometry().topLeft();
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        std::function<void()> press;
+        std::pair<int, char> drawn;  // besides what the cases before drew
+    };
+    const Case cases[] = {
+        {"a free cell with the wall tool", chooseWallTool, [&] { clickCell(w, 101); }, {101, '#'}},
+        {"a free cell with the goal tool", chooseGoalTool, [&] { clickCell(w, 100); }, {100, 'G'}},
+        {"a ring cell", chooseWallTool, [&] { clickCell(w, 436); }, {}},
+        {"the first player's start cell", chooseWallTool, [&] { clickCell(w, 24); }, {}},
+        {"the second player's start cell", chooseGoalTool, [&] { clickCell(w, 44); }, {}},
+        {"beside the grid", chooseWallTool, [&] { pressBesideTheGrid(w); }, {}},
+        {"below the grid", chooseGoalTool, [&] { pressAt(w, QPoint(380, 615)); }, {}},
+        {"with the right button", chooseWallTool, [&] { pressAt(w, QPoint(380, 615), Qt::RightButton); }, {}},
+    };
+    std::vector<std::pair<int, char>> drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        const bool wall = ToolPalette::instance().wallTool->Value();
+        typeName("Lost on close");
+        closeWithTheCloseBox(PropertiesPalette::instance());
+        ASSERT_EQ(PropertiesPalette::openWindow(), nullptr);
+
+        c.press();
+        PropertiesPalette* again = PropertiesPalette::openWindow();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(again->levelNameField->Text(), QString());
+        EXPECT_EQ(again->geometry().topLeft(), startedAt) << "below the tool palette, as at start";
+        EXPECT_EQ(ToolPalette::instance().wallTool->Value(), wall) << "the tool stays chosen";
+        if (c.drawn.first) drawn.push_back(c.drawn);
+        EXPECT_EQ(drawing(w), startDrawing(drawn));
+    }
+}
+
+TEST_F(Palettes, BothClosedPalettesComeBackInTheirStartUpPlaces) {
+    GridWindow& w = startEditor();
+    const QPoint toolsAt = ToolPalette::instance().geometry().topLeft();
+    const QPoint propsAt = PropertiesPalette::instance().geometry().topLeft();
+    closeWithTheCloseBox(PropertiesPalette::instance());
+    closeWithTheCloseBox(ToolPalette::instance());
+
+    clickCell(w, 0);
+    ToolPalette* tools = ToolPalette::openWindow();
+    PropertiesPalette* props = PropertiesPalette::openWindow();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(props, nullptr);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_TRUE(props->isVisible());
+    EXPECT_EQ(tools->geometry().topLeft(), toolsAt);
+    EXPECT_EQ(props->geometry().topLeft(), propsAt);
+    EXPECT_EQ(props->Left(), 780);
+    EXPECT_EQ(props->Top(), tools->Top() + 170);
+}
+
+TEST_F(Palettes, SaveWorksOnceAClosedPropertiesPaletteIsBack) {
+    GridWindow& w = startEditor();
+    closeWithTheCloseBox(PropertiesPalette::instance());
     chooseGoalTool();
-    clickCell(w, 100);
-    chooseWallTool();
-    clickCell(w, 101);
-    EXPECT_EQ(PropertiesPalette::openWindow(), nullptr);
-    EXPECT_EQ(drawing(w), startDrawing({{100, 'G'}, {101, '#'}}));
+    clickCell(w, 200);
+    ASSERT_NE(PropertiesPalette::openWindow(), nullptr);
+    saveAs = fw::FolderItem::fromNativePath(dir.filePath("After the close"));
+    QTest::mouseClick(PropertiesPalette::instance().saveButton->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    QFile golden(QStringLiteral(MAPWRIGHT_TEST_DATA "/border_goal200.level"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fileBytes("After the close"), golden.readAll()) << "the goal on 200, no name";
+}
+
+TEST_F(Palettes, AHiddenPaletteComesBackAsItWasAtTheNextPress) {
+    GridWindow& w = startEditor();
+    ToolPalette& tools = ToolPalette::instance();
+    PropertiesPalette& props = PropertiesPalette::instance();
+    chooseGoalTool();
+    typeName("Spiral Hall");
+    auto hide = [](fw::Window& p) { p.hide(); };
+    auto minimise = [](fw::Window& p) { p.setWindowState(Qt::WindowMinimized); };
+    struct Case {
+        const char* what;
+        std::function<void()> away;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Properties hidden, a ring cell", [&] { hide(props); }, [&] { clickCell(w, 22); }},
+        {"Properties minimised, beside the grid", [&] { minimise(props); }, [&] { pressBesideTheGrid(w); }},
+        {"Toolbar hidden, a start cell", [&] { hide(tools); }, [&] { clickCell(w, 44); }},
+        {"both hidden, beside the grid", [&] {
+             hide(tools);
+             hide(props);
+         }, [&] { pressBesideTheGrid(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.away();
+        ASSERT_TRUE(!tools.isVisible() || !props.isVisible() || props.isMinimized());
+        c.press();
+        ASSERT_EQ(ToolPalette::openWindow(), &tools) << "the same palette";
+        ASSERT_EQ(PropertiesPalette::openWindow(), &props);
+        for (fw::Window* p : {static_cast<fw::Window*>(&tools), static_cast<fw::Window*>(&props)}) {
+            EXPECT_TRUE(p->isVisible()) << p->Title().toStdString();
+            EXPECT_FALSE(p->isMinimized()) << p->Title().toStdString();
+        }
+        EXPECT_EQ(props.levelNameField->Text(), "Spiral Hall");
+        EXPECT_TRUE(tools.goalTool->Value());
+    }
+    EXPECT_EQ(drawing(w), startDrawing());
 }
 
 TEST_F(Palettes, AClosedGridWindowComesBackFreshAtTheNextPaletteButton) {
