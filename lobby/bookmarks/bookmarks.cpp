@@ -82,6 +82,7 @@ Bookmarks::Removal Bookmarks::remove(const QString& name, const QObject* context
 
 bool Bookmarks::save(const fw::FolderItem& file, const QString& address, const QString& password,
                      const QObject* context, CredentialStore::Done done) {
+    if (!BookmarkFile::canHold(address)) return false;
     const auto stream = file.CreateTextFile();
     if (!stream) return false;
     stream->WriteLine(BookmarkFile::content(address));

@@ -66,8 +66,9 @@ public:
     // need not be in the folder), atomically: "#" address "#%%" and one line
     // end, never the password. Then files `password` under the file's name,
     // or deletes the one filed there when `password` is empty; `done` gets
-    // the store's answer. False when the file could not be written: then an
-    // old file of that name and the store are left as they were.
+    // the store's answer. False when the file could not be written, or when
+    // a file cannot keep the address (BookmarkFile::canHold): then an old
+    // file of that name and the store are left as they were.
     bool save(const fw::FolderItem& file, const QString& address, const QString& password,
               const QObject* context = nullptr, CredentialStore::Done done = {});
 

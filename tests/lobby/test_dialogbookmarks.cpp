@@ -77,7 +77,9 @@ TEST_F(DialogBookmarksTest, ChoosingABookmarkFillsTheAddressAndThePassword) {
         {"no store entry", "#10.0.0.8#%%\r\n", nullptr, "10.0.0.8", "", true},
         {"password in the file", "#h.example#%filepw%", "stored", "h.example", "filepw", true},
         {"no percent", "#10.0.0.9#", "secret", "10.0.0.9", "secret", true},
-        {"percent in the address", "#10%0#%%", nullptr, "10%0", "0#", true},
+        {"percent in the address", "#10%0#%%", nullptr, "10%0", "", true},
+        {"an address with its zone", "#fe80::1%eth0#%%\n", "secret", "fe80::1%eth0", "secret", true},
+        {"zone and password field", "#[fe80::1%eth0]#%filepw%", "stored", "[fe80::1%eth0]", "filepw", true},
         {"empty file", "", nullptr, "", "", true},
         {"club", {}, nullptr, "", "", true},
     };
