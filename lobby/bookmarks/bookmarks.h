@@ -47,11 +47,17 @@ public:
     // Reads the bookmark `name`. Nothing when the folder holds no such entry
     // (the caller says "error cant find file"). An entry that is no regular
     // file (a folder, a device, a link whose target is gone) or longer than
-    // maxFileBytes reads as an empty bookmark, which can be removed. When the file's password field is empty, the store is asked
-    // for the password filed under the name and `fromStore` gets its answer
-    // later, unless a later load or remove came first.
+    // maxFileBytes reads as an empty bookmark (see removable for which of
+    // them remove can delete). When the file's password field is empty, the
+    // store is asked for the password filed under the name and `fromStore`
+    // gets its answer later, unless a later load or remove came first.
     std::optional<BookmarkFile> load(const QString& name, const QObject* context,
                                      CredentialStore::Done fromStore);
+
+    // Whether remove() can delete the entry `name`: a regular file, or a link
+    // of any kind (the link itself). Not a folder, a FIFO, a socket or a
+    // device, which remove() keeps, nor an entry that is missing.
+    bool removable(const QString& name) const;
 
     enum class Removal {
         Missing,  // no such entry: nothing was done

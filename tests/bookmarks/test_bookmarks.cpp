@@ -373,6 +373,7 @@ TEST_F(BookmarksTest, RemoveDeletesTheFileAndItsPassword) {
     store_.write("Other", "keep");
     std::optional<Reply> answer;
 
+    EXPECT_TRUE(bookmarks_.removable("Home"));
     EXPECT_EQ(bookmarks_.remove("Home", nullptr, [&](const Reply& r) { answer = r; }), Bookmarks::Removal::Removed);
     EXPECT_EQ(bookmarks_.remove("host:4021"), Bookmarks::Removal::Removed) << "a \":\" is part of the name";
     runQueuedEvents();
@@ -389,8 +390,10 @@ TEST_F(BookmarksTest, RemoveDeletesALinkItselfNeverItsTarget) {
     link("to a file", outside());
     link("to a folder", folderOutside);
     link("dangling", tmp_.filePath("gone"));
-    for (const QString& name : QStringList{"to a file", "to a folder", "dangling"})
+    for (const QString& name : QStringList{"to a file", "to a folder", "dangling"}) {
+        EXPECT_TRUE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Removed) << qPrintable(name);
+    }
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(bytesOf(outside()), "#outside#%secret%");
     EXPECT_TRUE(QFileInfo(folderOutside).isDir());
@@ -402,10 +405,14 @@ TEST_F(BookmarksTest, RemoveRefusesWhatIsNoFileAndNamesOutsideTheFolder) {
     ASSERT_TRUE(QDir().mkpath(at(" ")));
     fifo("pipe");
     store_.write("Group", "kept");
-    for (const QString& name : QStringList{"Group", " ", "pipe"})
+    for (const QString& name : QStringList{"Group", " ", "pipe"}) {
+        EXPECT_FALSE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Kept) << qPrintable(name);
-    for (const QString& name : QStringList{"", ".", "..", "../outside", "Group/inner", "Group:inner", ":Group:inner", "missing"})
+    }
+    for (const QString& name : QStringList{"", ".", "..", "../outside", "Group/inner", "Group:inner", ":Group:inner", "missing"}) {
+        EXPECT_FALSE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Missing) << qPrintable(name);
+    }
     runQueuedEvents();
     EXPECT_EQ(entries(), (QStringList{" ", "Group", "pipe"}));
     EXPECT_EQ(bytesOf(at("Group/inner")), "#inner#%%");
