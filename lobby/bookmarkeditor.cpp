@@ -16,6 +16,8 @@ fw::EditField* field(QWidget* parent) {
     return f;
 }
 
+QString notSaved() { return QStringLiteral("The bookmark could not be saved."); }
+
 }  // namespace
 
 BookmarkEditor& BookmarkEditor::instance() { return fw::implicitInstance<BookmarkEditor>(); }
@@ -51,8 +53,14 @@ void BookmarkEditor::CreateControls() {
 }
 
 // The save dialog starts in "Bookmarks", where a bookmark must go to be
-// listed; the password goes to the store, never into the file.
+// listed; the password goes to the store, never into the file. An address
+// that no bookmark file can keep (one with "#") is refused before a name is
+// asked for.
 void BookmarkEditor::onSave() {
+    if (!BookmarkFile::canHold(addressField->Text())) {
+        fw::MsgBox(notSaved());
+        return;
+    }
     const fw::FolderItem file = fw::GetSaveFolderItem(QStringLiteral("KGBm"), nameField->Text(),
                                                       fw::GetFolderItem(QStringLiteral(":Bookmarks")));
     if (!file.isNull()) {
@@ -63,7 +71,7 @@ void BookmarkEditor::onSave() {
                                                   dialog->noteCredentialStore(reply);
                                           });
         if (!saved) {
-            fw::MsgBox(QStringLiteral("The bookmark could not be saved."));
+            fw::MsgBox(notSaved());
             return;
         }
     }

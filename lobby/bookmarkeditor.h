@@ -27,7 +27,8 @@ public:
 
     // Asks where to save the bookmark and writes it there; then a fresh
     // dialog comes back and the editor closes. A bookmark that cannot be
-    // written shows a message and the editor stays as it is.
+    // written, or whose address no bookmark file can keep (one with "#"),
+    // shows a message and the editor stays as it is.
     virtual void onSave();
     // Brings the dialog back with this address and password; writes nothing.
     virtual void onCancel();

@@ -233,7 +233,9 @@ void MultiplayerDialog::onBookmarkChosen() {
         fw::MsgBox(QStringLiteral("error cant find file"));
         return;
     }
-    removeBookmarkButton->setEnabled(name != Bookmarks::defaultName());
+    // Remove is offered only for what it can delete: never the default entry,
+    // nor an entry that is no file (a folder, a FIFO), which it would keep.
+    removeBookmarkButton->setEnabled(name != Bookmarks::defaultName() && bookmarks_.removable(name));
     addressField->setText(bookmark->address);
     passwordField->setText(bookmark->password);
 }
@@ -243,6 +245,8 @@ void MultiplayerDialog::onStoredPassword(const CredentialStore::Reply& reply) {
     noteCredentialStore(reply);
 }
 
+// A file that could not be deleted (in a read-only folder, say) stays listed
+// after the fill, and the fields reset all the same.
 void MultiplayerDialog::onRemoveBookmark() {
     const Bookmarks::Removal removal = bookmarks_.remove(
         bookmarkMenu->Text(), this, storeReply([this](const CredentialStore::Reply& r) { noteCredentialStore(r); }));

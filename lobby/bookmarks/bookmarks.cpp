@@ -26,6 +26,10 @@ BookmarkFile readFile(const fw::FolderItem& item) {
     return BookmarkFile::parse(bytes);
 }
 
+// What remove() deletes: a regular file, or a link itself (whatever it leads
+// to); never a folder, a device or a pipe.
+bool deletable(const QFileInfo& info) { return info.isSymLink() || info.isFile(); }
+
 }  // namespace
 
 Bookmarks::Bookmarks(CredentialStore& store) : store_(store) {}
@@ -69,19 +73,23 @@ std::optional<BookmarkFile> Bookmarks::load(const QString& name, const QObject* 
     return bookmark;
 }
 
+bool Bookmarks::removable(const QString& name) const {
+    const fw::FolderItem item = entry(name);
+    return !item.isNull() && deletable(QFileInfo(item.nativePath()));
+}
+
 Bookmarks::Removal Bookmarks::remove(const QString& name, const QObject* context, CredentialStore::Done done) {
     const fw::FolderItem item = entry(name);
     if (!entryExists(item)) return Removal::Missing;
     ++*latest_;
-    // Only a regular file or a link itself; never a folder, a device or a pipe.
-    const QFileInfo info(item.nativePath());
-    if (!(info.isSymLink() || info.isFile()) || !QFile::remove(item.nativePath())) return Removal::Kept;
+    if (!deletable(QFileInfo(item.nativePath())) || !QFile::remove(item.nativePath())) return Removal::Kept;
     store_.remove(item.Name(), context, std::move(done));
     return Removal::Removed;
 }
 
 bool Bookmarks::save(const fw::FolderItem& file, const QString& address, const QString& password,
                      const QObject* context, CredentialStore::Done done) {
+    if (!BookmarkFile::canHold(address)) return false;
     const auto stream = file.CreateTextFile();
     if (!stream) return false;
     stream->WriteLine(BookmarkFile::content(address));

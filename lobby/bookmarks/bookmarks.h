@@ -47,11 +47,17 @@ public:
     // Reads the bookmark `name`. Nothing when the folder holds no such entry
     // (the caller says "error cant find file"). An entry that is no regular
     // file (a folder, a device, a link whose target is gone) or longer than
-    // maxFileBytes reads as an empty bookmark, which can be removed. When the file's password field is empty, the store is asked
-    // for the password filed under the name and `fromStore` gets its answer
-    // later, unless a later load or remove came first.
+    // maxFileBytes reads as an empty bookmark (see removable for which of
+    // them remove can delete). When the file's password field is empty, the
+    // store is asked for the password filed under the name and `fromStore`
+    // gets its answer later, unless a later load or remove came first.
     std::optional<BookmarkFile> load(const QString& name, const QObject* context,
                                      CredentialStore::Done fromStore);
+
+    // Whether remove() can delete the entry `name`: a regular file, or a link
+    // of any kind (the link itself). Not a folder, a FIFO, a socket or a
+    // device, which remove() keeps, nor an entry that is missing.
+    bool removable(const QString& name) const;
 
     enum class Removal {
         Missing,  // no such entry: nothing was done
@@ -66,8 +72,9 @@ public:
     // need not be in the folder), atomically: "#" address "#%%" and one line
     // end, never the password. Then files `password` under the file's name,
     // or deletes the one filed there when `password` is empty; `done` gets
-    // the store's answer. False when the file could not be written: then an
-    // old file of that name and the store are left as they were.
+    // the store's answer. False when the file could not be written, or when
+    // a file cannot keep the address (BookmarkFile::canHold): then an old
+    // file of that name and the store are left as they were.
     bool save(const fw::FolderItem& file, const QString& address, const QString& password,
               const QObject* context = nullptr, CredentialStore::Done done = {});
 

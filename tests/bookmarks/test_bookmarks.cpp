@@ -1,7 +1,8 @@
 // The bookmarks on real files in a temporary program folder, with their
-// passwords in the store in memory: the list, the default entry, loading,
-// removing and saving.
+// passwords in the store in memory: the list, the default entry, reading a
+// file's fields, loading, removing and saving.
 #include "lobby/bookmarks/bookmarks.h"
+#include "core/text.h"
 #include "store_contract.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace pelgrove;
 using namespace pelgrove::testing;
@@ -201,12 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"the file's password field wins over the store's", "#10.0.0.5#%old%\n", QString("new"),
                  "10.0.0.5", "old", false},
         LoadCase{"a password field in the file alone", "#h#%p w%", {}, "h", "p w", false},
-        LoadCase{"a percent sign in the address moves the password field", "#10%0#%%\n", QString("stored"), "10%0", "0#",
+        LoadCase{"a percent sign in the address leaves the password field", "#10%0#%%\n", QString("stored"), "10%0",
+                 "stored", true},
+        LoadCase{"an address with its zone and a password field", "#fe80::1%eth0#%pw%\n", {}, "fe80::1%eth0", "pw",
                  false},
+        LoadCase{"percent signs in the address and the password field", "#a%b%c#%p%w%", {}, "a%b%c", "p", false},
         LoadCase{"a hash sign in the address cuts it", "#ho#st#%%\n", QString("stored"), "ho", "stored", true},
         LoadCase{"a percent sign in the password cuts it", "#h#%p%w%", {}, "h", "p", false},
         LoadCase{"no percent sign at all", "#10.0.0.5#", QString("stored"), "10.0.0.5", "stored", true},
         LoadCase{"no second hash sign", "#10.0.0.5", {}, "10.0.0.5", "", true},
+        LoadCase{"no second hash sign, the percent signs count as ever", "#h%pw%", {}, "h%pw%", "pw", false},
+        LoadCase{"a password field before the address, as ever", "%pw%#h#", {}, "h", "pw", false},
         LoadCase{"no hash sign at all", "%pw%", {}, "", "pw", false},
         LoadCase{"an empty file", "", QString("stored"), "", "stored", true},
         LoadCase{"text that is no bookmark", "hello", {}, "", "", true},
@@ -221,6 +228,57 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// Only a "%" inside a closed address field changes how the password field
+// is read: every other content reads by the plain rule (field 2 on "%" of
+// the whole content), as it always did. Tried on every content of up to 7 of
+// the bytes that matter.
+TEST(BookmarkFile, OnlyPercentSignsInsideTheAddressFieldAreReadDifferently) {
+    const char alphabet[] = {'#', '%', 'a', '\n'};
+    int differing = 0;
+    std::vector<QByteArray> contents{QByteArray()};
+    for (size_t begin = 0; begin < contents.size(); ++begin) {
+        const QByteArray content = contents[begin];
+        if (content.size() < 7)
+            for (const char c : alphabet) contents.push_back(content + c);
+        const QString text = QString::fromLatin1(content);
+        const BookmarkFile read = BookmarkFile::parse(content);
+        EXPECT_EQ(read.address, fw::NthField(text, "#", 2)) << content.toStdString();
+        const bool closed = fw::CountFields(text, "#") >= 3;
+        if (closed && read.address.contains(u'%')) {
+            ++differing;
+            continue;
+        }
+        EXPECT_EQ(read.password, fw::NthField(text, "%", 2)) << content.toStdString();
+    }
+    EXPECT_GT(differing, 0);
+}
+
+// Whatever address a file can keep ("%", ":" and blanks among it) reads
+// back as it was written, with an empty password field: from the content
+// alone and from a saved file, whose password then comes from the store.
+TEST_F(BookmarksTest, EveryAddressAFileCanKeepReadsBackAsWritten) {
+    const QString addresses[] = {
+        "fe80::1%eth0", "[fe80::1%eth0]", "[fe80::1%eth0]:2763", "my host", "a%b%c", "%", "%%", "%pw%",
+        "10.0.0.5%",    "host:4021",      " ",                   "",        "\t a \t", QString::fromUtf8("h\xc3\xb4te%1"),
+    };
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(qPrintable("'" + address + "'"));
+        ASSERT_TRUE(BookmarkFile::canHold(address));
+        const BookmarkFile parsed = BookmarkFile::parse(BookmarkFile::content(address).toUtf8());
+        EXPECT_EQ(parsed.address, address);
+        EXPECT_EQ(parsed.password, "");
+
+        ASSERT_TRUE(bookmarks_.save(fw::FolderItem::fromNativePath(at("Home")), address, "stored"));
+        runQueuedEvents();
+        EXPECT_EQ(bookmarkBytes("Home"), '#' + address.toUtf8() + "#%%\n");
+        const auto shown = loadShown("Home");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->address, address);
+        EXPECT_EQ(shown->password, "stored");
+        EXPECT_EQ(shown->store, Status::Ok) << "the file's password field is empty";
+    }
+}
 
 TEST_F(BookmarksTest, AnEntryThatIsNoFileLoadsAsAnEmptyBookmark) {
     ASSERT_TRUE(QDir().mkpath(at("Group")));
@@ -315,6 +373,7 @@ TEST_F(BookmarksTest, RemoveDeletesTheFileAndItsPassword) {
     store_.write("Other", "keep");
     std::optional<Reply> answer;
 
+    EXPECT_TRUE(bookmarks_.removable("Home"));
     EXPECT_EQ(bookmarks_.remove("Home", nullptr, [&](const Reply& r) { answer = r; }), Bookmarks::Removal::Removed);
     EXPECT_EQ(bookmarks_.remove("host:4021"), Bookmarks::Removal::Removed) << "a \":\" is part of the name";
     runQueuedEvents();
@@ -331,8 +390,10 @@ TEST_F(BookmarksTest, RemoveDeletesALinkItselfNeverItsTarget) {
     link("to a file", outside());
     link("to a folder", folderOutside);
     link("dangling", tmp_.filePath("gone"));
-    for (const QString& name : QStringList{"to a file", "to a folder", "dangling"})
+    for (const QString& name : QStringList{"to a file", "to a folder", "dangling"}) {
+        EXPECT_TRUE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Removed) << qPrintable(name);
+    }
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(bytesOf(outside()), "#outside#%secret%");
     EXPECT_TRUE(QFileInfo(folderOutside).isDir());
@@ -344,10 +405,14 @@ TEST_F(BookmarksTest, RemoveRefusesWhatIsNoFileAndNamesOutsideTheFolder) {
     ASSERT_TRUE(QDir().mkpath(at(" ")));
     fifo("pipe");
     store_.write("Group", "kept");
-    for (const QString& name : QStringList{"Group", " ", "pipe"})
+    for (const QString& name : QStringList{"Group", " ", "pipe"}) {
+        EXPECT_FALSE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Kept) << qPrintable(name);
-    for (const QString& name : QStringList{"", ".", "..", "../outside", "Group/inner", "Group:inner", ":Group:inner", "missing"})
+    }
+    for (const QString& name : QStringList{"", ".", "..", "../outside", "Group/inner", "Group:inner", ":Group:inner", "missing"}) {
+        EXPECT_FALSE(bookmarks_.removable(name)) << qPrintable(name);
         EXPECT_EQ(bookmarks_.remove(name), Bookmarks::Removal::Missing) << qPrintable(name);
+    }
     runQueuedEvents();
     EXPECT_EQ(entries(), (QStringList{" ", "Group", "pipe"}));
     EXPECT_EQ(bytesOf(at("Group/inner")), "#inner#%%");
@@ -421,6 +486,18 @@ TEST_F(BookmarksTest, AFailedSaveLeavesTheOldFileAndTheStoreAsTheyWere) {
         EXPECT_FALSE(bookmarks_.save(fw::FolderItem::fromNativePath(at(QString(300, 'n'))), "h", "new"));
         EXPECT_FALSE(bookmarks_.save(fw::FolderItem(), "h", "new"));
         unchanged();
+    }
+    {
+        SCOPED_TRACE("an address with a hash sign, which no file can keep");
+        for (const QString& address : QStringList{"#", "ho#st", "#fe80::1%eth0", "h#", "a%b#c"}) {
+            EXPECT_FALSE(BookmarkFile::canHold(address)) << qPrintable(address);
+            EXPECT_FALSE(bookmarks_.save(fw::FolderItem::fromNativePath(at("Home")), address, "new"))
+                << qPrintable(address);
+            EXPECT_FALSE(bookmarks_.save(fw::FolderItem::fromNativePath(at("New")), address, "new"))
+                << qPrintable(address);
+        }
+        unchanged();
+        EXPECT_FALSE(store_.passwords().contains("New"));
     }
     {
         SCOPED_TRACE("the disk refuses the bytes");

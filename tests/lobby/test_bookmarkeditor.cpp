@@ -1,12 +1,14 @@
 // The bookmark editor: its window and controls, Add on the dialog, Save
 // through a scripted save dialog (into "Bookmarks", elsewhere, cancelled,
-// failing), the password filed in the store and never in the file, Cancel,
-// the close box, and a fresh dialog listing a saved bookmark.
+// failing, an address no file can keep), the password filed in the store and
+// never in the file, Cancel, the close box, and a fresh dialog listing a
+// saved bookmark and loading it as it was saved.
 #include "dialog_fixture.h"
 #include "nonregular_files.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 using pelgrove::BookmarkEditor;
 using pelgrove::MultiplayerDialog;
@@ -192,6 +194,76 @@ TEST_F(BookmarkEditorTest, AFailedSaveSaysSoAndLosesNothing) {
     saveDialog.answer = "Bookmarks/office";
     save(e);
     EXPECT_EQ(readBookmark("office"), QByteArray("#10.0.0.5#%%\n"));
+}
+
+// An address with "#" cannot be kept by a bookmark file (it would read back
+// cut short): Save refuses it with the failure message before asking for a
+// name, and writes nothing, neither a file nor a password.
+TEST_F(BookmarkEditorTest, AnAddressThatNoBookmarkFileCanKeepIsRefused) {
+    BookmarkEditor& e = addFromBookmark();
+    retype(e.nameField, "office");
+    saveDialog.answer = "Bookmarks/office";
+    for (const QString& address : QStringList{"#", "10.0.0.5#2", "#fe80::1%eth0", "host#"}) {
+        SCOPED_TRACE(address.toStdString());
+        messages.clear();
+        retype(e.addressField, address);
+        save(e);
+        EXPECT_EQ(messages, QStringList{"The bookmark could not be saved."});
+        EXPECT_EQ(saveDialog.shown, 0) << "no name is asked for";
+        EXPECT_EQ(QDir(dir.filePath("Bookmarks")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{" ", "home"}));
+        EXPECT_EQ(store.passwords(), (std::map<QString, QString>{{"home", "secret"}}));
+        EXPECT_EQ(BookmarkEditor::openWindow(), &e) << "the editor stays, with all it holds";
+        EXPECT_EQ(e.addressField->Text(), address);
+        EXPECT_EQ(e.nameField->Text(), "office");
+        EXPECT_EQ(MultiplayerDialog::openWindow(), nullptr);
+    }
+    messages.clear();
+    retype(e.addressField, "fe80::1%eth0");
+    save(e);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(saveDialog.shown, 1);
+    EXPECT_EQ(readBookmark("office"), QByteArray("#fe80::1%eth0#%%\n"));
+}
+
+// A bookmark saved by the editor comes back, when chosen in the dialog, with
+// the address as it was typed ("%", ":" and blanks among it) and the password
+// that went to the store.
+TEST_F(BookmarkEditorTest, ASavedAddressComesBackAsTypedWithItsPassword) {
+    struct Case {
+        const char* name;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"zone", "fe80::1%eth0"}, {"zone in brackets", "[fe80::1%eth0]"}, {"blank", "my host"},
+        {"percent signs", "a%b%c"}, {"a password's look", "%pw%"},          {"port", "host:4021"},
+    };
+    testfiles::writeFile(dir.path(), "Bookmarks/home", "#10.0.0.5#%%\n");
+    store.write("home", "secret");
+    settle();
+    openDialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiplayerDialog& w = dialog();
+        choose(w.bookmarkMenu, static_cast<int>(rows(w.bookmarkMenu).indexOf("home")));
+        settle();
+        retype(w.addressField, c.address);
+        click(w.addBookmarkButton);
+        settle();
+        BookmarkEditor& e = *BookmarkEditor::openWindow();
+        retype(e.nameField, c.name);
+        saveDialog.answer = QString("Bookmarks/") + c.name;
+        save(e);
+        ASSERT_TRUE(messages.isEmpty());
+        EXPECT_EQ(readBookmark(c.name), "#" + QByteArray(c.address) + "#%%\n");
+
+        MultiplayerDialog& fresh = dialog();
+        choose(fresh.bookmarkMenu, static_cast<int>(rows(fresh.bookmarkMenu).indexOf(c.name)));
+        settle();
+        EXPECT_EQ(fresh.addressField->Text(), c.address);
+        EXPECT_EQ(fresh.passwordField->Text(), "secret");
+        EXPECT_TRUE(fresh.removeBookmarkButton->Enabled());
+    }
 }
 
 // Only a missing or regular file is written: whatever else has the chosen

@@ -2,10 +2,13 @@
 // (the default entry written only when missing, the rows, no row chosen),
 // choosing a bookmark (address and password, from the file or the store, and
 // the Remove button's state), a row whose file is gone, Remove across its
-// states, and a machine without a credential store.
+// states and on entries that are no files, and a machine without a
+// credential store.
 #include "dialog_fixture.h"
+#include "nonregular_files.h"
 
 #include <QFile>
+#include <vector>
 
 using pelgrove::MultiplayerDialog;
 
@@ -77,9 +80,11 @@ TEST_F(DialogBookmarksTest, ChoosingABookmarkFillsTheAddressAndThePassword) {
         {"no store entry", "#10.0.0.8#%%\r\n", nullptr, "10.0.0.8", "", true},
         {"password in the file", "#h.example#%filepw%", "stored", "h.example", "filepw", true},
         {"no percent", "#10.0.0.9#", "secret", "10.0.0.9", "secret", true},
-        {"percent in the address", "#10%0#%%", nullptr, "10%0", "0#", true},
+        {"percent in the address", "#10%0#%%", nullptr, "10%0", "", true},
+        {"an address with its zone", "#fe80::1%eth0#%%\n", "secret", "fe80::1%eth0", "secret", true},
+        {"zone and password field", "#[fe80::1%eth0]#%filepw%", "stored", "[fe80::1%eth0]", "filepw", true},
         {"empty file", "", nullptr, "", "", true},
-        {"club", {}, nullptr, "", "", true},
+        {"club", {}, nullptr, "", "", false},
     };
     for (const Case& c : cases) {
         if (c.content.isNull())
@@ -191,16 +196,95 @@ TEST_F(DialogBookmarksTest, RemoveAcrossItsStates) {
     EXPECT_TRUE(w.removeBookmarkButton->Enabled());
     EXPECT_TRUE(rows(w.bookmarkMenu).contains("gone"));
 
-    // A folder is never deleted; the list and the fields reset all the same.
+    // A folder is never deleted, so Remove cannot be pressed: nothing changes.
     choose("club");
+    EXPECT_FALSE(w.removeBookmarkButton->Enabled());
     click(w.removeBookmarkButton);
     settle();
     EXPECT_TRUE(QFileInfo(bookmarkPath("club")).isDir());
     EXPECT_EQ(store.passwords().at("club"), "kept");
-    EXPECT_EQ(rows(w.bookmarkMenu), (QStringList{" ", "club"}));
-    EXPECT_EQ(w.addressField->Text(), "127.0.0.1");
-    EXPECT_FALSE(w.removeBookmarkButton->Enabled());
+    EXPECT_EQ(rows(w.bookmarkMenu), (QStringList{" ", "club", "gone"})) << "not refilled";
+    EXPECT_EQ(w.bookmarkMenu->Text(), "club");
     EXPECT_EQ(readBookmark(" "), QByteArray("#127.0.0.1#%%"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Remove is offered for what it can delete: a file, or a link of any kind
+// (the link itself goes). For an entry that it would keep (a folder, a FIFO,
+// a socket, a device) it stays disabled, and a click leaves the list, the
+// chosen row and the fields as they were.
+TEST_F(DialogBookmarksTest, RemoveIsOfferedOnlyForWhatItCanDelete) {
+    struct Entry {
+        QString name;
+        bool removable;
+    };
+    std::vector<Entry> entries;
+    for (const special::Case& c : special::kCases) {
+        const QString name = c.what;
+        if (!special::make(c.kind, bookmarkPath(name))) continue;
+        const bool link = c.kind == special::Kind::LinkToDevice || c.kind == special::Kind::LinkToFolder ||
+                          c.kind == special::Kind::DanglingLink;
+        entries.push_back({name, link});
+    }
+    writeBookmark("home", "#10.0.0.5#%%\n");
+    store.write("a FIFO", "kept");
+    settle();
+    MultiplayerDialog& w = openDialog();
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name.toStdString());
+        choose("home");
+        ASSERT_TRUE(w.removeBookmarkButton->Enabled());
+        choose(e.name);
+        EXPECT_EQ(w.addressField->Text(), "") << "loaded as an empty bookmark";
+        EXPECT_EQ(w.removeBookmarkButton->Enabled(), e.removable);
+        const QStringList before = rows(w.bookmarkMenu);
+        const special::Node node = special::at(bookmarkPath(e.name));
+        retype(w.addressField, "10.1.1.1");
+        click(w.removeBookmarkButton);
+        settle();
+        if (e.removable) {
+            EXPECT_FALSE(special::at(bookmarkPath(e.name)).exists) << "the link is gone";
+            EXPECT_FALSE(rows(w.bookmarkMenu).contains(e.name));
+            EXPECT_EQ(w.bookmarkMenu->ListIndex(), -1);
+            EXPECT_EQ(w.addressField->Text(), "127.0.0.1");
+            EXPECT_FALSE(w.removeBookmarkButton->Enabled());
+        } else {
+            EXPECT_EQ(special::at(bookmarkPath(e.name)), node) << "kept as it was";
+            EXPECT_EQ(rows(w.bookmarkMenu), before) << "not refilled";
+            EXPECT_EQ(w.bookmarkMenu->Text(), e.name) << "still chosen";
+            EXPECT_EQ(w.addressField->Text(), "10.1.1.1") << "not reset";
+        }
+    }
+    EXPECT_EQ(store.passwords().at("a FIFO"), "kept");
+    EXPECT_TRUE(QFileInfo::exists(bookmarkPath("home")));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A file that cannot be deleted (its folder is read-only) is a bookmark like
+// any other until Remove fails: then the list is refilled, still showing it,
+// and the fields reset all the same; its password stays with it.
+TEST_F(DialogBookmarksTest, AFileThatCannotBeDeletedStaysListedAndTheFieldsReset) {
+    writeBookmark("home", "#10.0.0.5#%%\n");
+    store.write("home", "secret");
+    settle();
+    MultiplayerDialog& w = openDialog();
+    const special::PermissionsBind bind;
+    const QString folder = dir.filePath("Bookmarks");
+    const QFile::Permissions writable = QFileInfo(folder).permissions();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    choose("home");
+    EXPECT_EQ(w.passwordField->Text(), "secret");
+    ASSERT_TRUE(w.removeBookmarkButton->Enabled()) << "a file, which Remove deletes where it may";
+    click(w.removeBookmarkButton);
+    settle();
+    QFile::setPermissions(folder, writable);
+    EXPECT_EQ(readBookmark("home"), QByteArray("#10.0.0.5#%%\n"));
+    EXPECT_EQ(store.passwords().at("home"), "secret");
+    EXPECT_EQ(rows(w.bookmarkMenu), (QStringList{" ", "home"}));
+    EXPECT_EQ(w.bookmarkMenu->ListIndex(), -1);
+    EXPECT_EQ(w.addressField->Text(), "127.0.0.1");
+    EXPECT_EQ(w.passwordField->Text(), "");
+    EXPECT_FALSE(w.removeBookmarkButton->Enabled());
     EXPECT_TRUE(messages.isEmpty());
 }
 
