@@ -33,6 +33,7 @@ void LobbyWindow::onCommand(const QString& command, const QString& data) {
     const auto is = [&command](std::string_view name) { return command == commandText(name); };
     if (is(cmd::welcome)) {
         welcomeTimer->setMode(fw::Timer::ModeOff);
+        silenceReported_ = false;  // it answers after all
         myId = fw::toInteger(fw::Val(data));
         socket->sendCommand(commandText(cmd::hello), cutToBytes(nickname_, protocol::kMaxNicknameBytes));
     } else if (is(cmd::userList)) {

@@ -217,6 +217,7 @@ void LobbyWindow::setConnectedByButton(bool connected) {
 // ---- The connection and the chat
 
 void LobbyWindow::connectToServer() {
+    silenceReported_ = false;  // a new attempt
     socket->setAddress(serverHost_);
     socket->setPort(serverPort_);
     socket->Connect();  // a port outside 1 to 65535 ends in the Error event
@@ -239,10 +240,19 @@ void LobbyWindow::onSocketError() {
     setConnectedByButton(false);
     userList->DeleteAllRows();
     welcomeTimer->setMode(fw::Timer::ModeOff);  // this line says it already
-    addStatusLine(connectionTrouble(socket->LastErrorCode()));
+    const int code = socket->LastErrorCode();
+    // An attempt whose silence has been reported already and that now times
+    // out has given up: say so, not that it does not answer.
+    addStatusLine(silenceReported_ && code == fw::SocketError::Timeout
+                      ? QStringLiteral("Could not connect to the lobby server.")
+                      : connectionTrouble(code));
+    silenceReported_ = false;
 }
 
-void LobbyWindow::onWelcomeTimer() { addStatusLine(QStringLiteral("No answer from the lobby server.")); }
+void LobbyWindow::onWelcomeTimer() {
+    silenceReported_ = true;
+    addStatusLine(QStringLiteral("No answer from the lobby server."));
+}
 
 QString connectionTrouble(int errorCode) {
     namespace error = fw::SocketError;

@@ -13,7 +13,8 @@
 // number of lines, the oldest going first, and find a user or a game without
 // walking the rows. A connection that fails or ends, and a server that has
 // not sent its "welcome" within kWelcomePatience of connecting, each get one
-// status line in the transcript.
+// status line in the transcript; an attempt that then times out says that it
+// could not connect.
 //
 // Areas: the chat area (left of x = 460, above y = 220) always; the games
 // area below it while the triangle is expanded (height 435); the Start Game
@@ -204,6 +205,9 @@ private:
     bool connectedByButton_ = false;
     std::optional<int> chosenUser_;
     QString chosenGame_;
+    // Whether the transcript has said, for the current connection attempt,
+    // that the server does not answer (and no "welcome" or Error came since).
+    bool silenceReported_ = false;
 };
 
 // The transcript's line for a failed or ended lobby connection, by the
