@@ -308,9 +308,13 @@ QString shownText(const QString& text) {
     return text.size() <= LobbyWindow::kMaxShownText ? text : text.left(LobbyWindow::kMaxShownText);
 }
 
-QString cutToBytes(const QString& text, std::size_t bytes) {
-    const QByteArray utf8 = text.toUtf8();
-    if (static_cast<std::size_t>(utf8.size()) <= bytes) return text;
+QString cutToBytes(QStringView text, std::size_t bytes) {
+    // Every UTF-16 unit takes at least one byte of UTF-8: the head that fits
+    // has at most `bytes` units, and one unit more shows whether it is cut.
+    const qsizetype units =
+        static_cast<std::size_t>(text.size()) <= bytes ? text.size() : static_cast<qsizetype>(bytes) + 1;
+    const QByteArray utf8 = text.left(units).toUtf8();
+    if (units == text.size() && static_cast<std::size_t>(utf8.size()) <= bytes) return text.toString();
     qsizetype end = static_cast<qsizetype>(bytes);
     while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;  // a character's first byte
     return QString::fromUtf8(utf8.left(end));
