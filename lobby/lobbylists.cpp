@@ -15,13 +15,28 @@ namespace cmd = protocol::cmd;
 
 namespace {
 
-// The fields of `text` split on `separator`, as CountFields and NthField
-// count them (an empty text has none), in one pass.
-QStringList fieldsOf(const QString& text, QChar separator) {
-    return text.isEmpty() ? QStringList() : text.split(separator);
+// What the lists keep of the fields that arrive: each is cut to the
+// protocol's limit as it arrives. No real server sends more, so a row costs
+// what a real server's rows cost whatever a server sends; a text that finds a
+// row ("deletegame") is cut alike, so that it still finds it.
+
+// A user line's row: its fields 1 and 2 by tab, as NthField takes them (the
+// nickname and the id text).
+QStringList userRow(QStringView line) {
+    const qsizetype tab = line.indexOf(QChar(protocol::kFieldSeparator));
+    const QStringView nickname = tab < 0 ? line : line.left(tab);
+    QStringView id = tab < 0 ? QStringView() : line.mid(tab + 1);
+    if (const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator)); idEnd >= 0) id = id.left(idEnd);
+    return {cutToBytes(nickname, protocol::kMaxNicknameBytes), cutToBytes(id, protocol::kMaxUserIdDigits)};
 }
 
-QString tab() { return QString(QChar(protocol::kFieldSeparator)); }
+QString gameRowKept(QStringView row) { return cutToBytes(row, protocol::kMaxGameRowBytes); }
+
+// Views, not copies, of the lines of list data (a "UserList" may have
+// 50,000); an empty text has none, as CountFields counts them.
+QList<QStringView> linesOf(const QString& data) {
+    return data.isEmpty() ? QList<QStringView>() : QStringView(data).split(QChar(protocol::kLineSeparator));
+}
 
 }  // namespace
 
@@ -33,6 +48,7 @@ void LobbyWindow::onCommand(const QString& command, const QString& data) {
     const auto is = [&command](std::string_view name) { return command == commandText(name); };
     if (is(cmd::welcome)) {
         welcomeTimer->setMode(fw::Timer::ModeOff);
+        silenceReported_ = false;  // it answers after all
         myId = fw::toInteger(fw::Val(data));
         socket->sendCommand(commandText(cmd::hello), cutToBytes(nickname_, protocol::kMaxNicknameBytes));
     } else if (is(cmd::userList)) {
@@ -46,9 +62,9 @@ void LobbyWindow::onCommand(const QString& command, const QString& data) {
         addTextToChat("<< " + userName(id) + " has left>>", arrivalColor());
         removeUser(id);
     } else if (is(cmd::userIn)) {
-        const QString nickname = fw::NthField(data, tab(), 1);
-        appendUser(nickname, fw::NthField(data, tab(), 2));
-        addTextToChat("<< " + nickname + " has joined>>", arrivalColor());
+        const QStringList row = userRow(data);
+        appendUser(row);
+        addTextToChat("<< " + row[0] + " has joined>>", arrivalColor());
     } else if (is(cmd::privateMessage)) {
         const QString separator(QChar(protocol::kPrivateSeparator));
         showPrivateMessage(fw::toInteger(fw::Val(fw::NthField(data, separator, 1))), fw::NthField(data, separator, 2));
@@ -62,29 +78,20 @@ void LobbyWindow::onCommand(const QString& command, const QString& data) {
 
 // ---- The user list
 
-void LobbyWindow::appendUser(const QString& nickname, const QString& id) {
+void LobbyWindow::appendUser(const QStringList& row) {
     if (userList->ListCount() >= kMaxUserRows) userList->RemoveRow(0);
-    userList->AddRow(shownText(nickname));
-    userList->setCell(userList->ListCount() - 1, 1, shownText(id));
+    userList->AddRow(row[0]);
+    userList->setCell(userList->ListCount() - 1, 1, row[1]);
 }
 
 void LobbyWindow::setUserList(const QString& data) {
     userList->DeleteAllRows();
-    // Views, not copies, of the lines: the list may have 50,000.
-    const QList<QStringView> lines =
-        data.isEmpty() ? QList<QStringView>() : QStringView(data).split(QChar(protocol::kLineSeparator));
+    const QList<QStringView> lines = linesOf(data);
     // Only the last kMaxUserRows lines would stay.
     QList<QStringList> rows;
     rows.reserve(std::min<qsizetype>(lines.size(), kMaxUserRows));
-    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i) {
-        // Fields 1 and 2 by tab, as NthField takes them.
-        const QStringView line = lines[i];
-        const qsizetype tab = line.indexOf(QChar(protocol::kFieldSeparator));
-        const QStringView nickname = tab < 0 ? line : line.left(tab);
-        const QStringView id = tab < 0 ? QStringView() : line.mid(tab + 1);
-        const qsizetype idEnd = id.indexOf(QChar(protocol::kFieldSeparator));
-        rows.append({shownText(nickname.toString()), shownText((idEnd < 0 ? id : id.left(idEnd)).toString())});
-    }
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kMaxUserRows); i < lines.size(); ++i)
+        rows.append(userRow(lines[i]));
     userList->addRows(rows);
 }
 
@@ -97,19 +104,19 @@ QString LobbyWindow::userName(int id) const { return userList->Cell(userList->fi
 
 void LobbyWindow::addGame(const QString& row) {
     if (gameList->ListCount() >= kMaxGameRows) gameList->RemoveRow(0);
-    gameList->AddRow(shownText(row));
+    gameList->AddRow(gameRowKept(row));
 }
 
 // The game list's rows are indexed (CreateControls): no walk of the rows.
-void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->findRow(shownText(row))); }
+void LobbyWindow::removeGame(const QString& row) { gameList->RemoveRow(gameList->findRow(gameRowKept(row))); }
 
 void LobbyWindow::setGameList(const QString& data) {
     gameList->DeleteAllRows();
-    const QStringList fields = fieldsOf(data, QChar(protocol::kLineSeparator));
+    const QList<QStringView> fields = linesOf(data);
     // The first field is the list's heading, not a game.
     QList<QStringList> rows;
     for (qsizetype i = std::max<qsizetype>(1, fields.size() - kMaxGameRows); i < fields.size(); ++i)
-        rows.append({shownText(fields[i])});
+        rows.append({gameRowKept(fields[i])});
     gameList->addRows(rows);
 }
 

@@ -217,6 +217,7 @@ void LobbyWindow::setConnectedByButton(bool connected) {
 // ---- The connection and the chat
 
 void LobbyWindow::connectToServer() {
+    silenceReported_ = false;  // a new attempt
     socket->setAddress(serverHost_);
     socket->setPort(serverPort_);
     socket->Connect();  // a port outside 1 to 65535 ends in the Error event
@@ -239,10 +240,19 @@ void LobbyWindow::onSocketError() {
     setConnectedByButton(false);
     userList->DeleteAllRows();
     welcomeTimer->setMode(fw::Timer::ModeOff);  // this line says it already
-    addStatusLine(connectionTrouble(socket->LastErrorCode()));
+    const int code = socket->LastErrorCode();
+    // An attempt whose silence has been reported already and that now times
+    // out has given up: say so, not that it does not answer.
+    addStatusLine(silenceReported_ && code == fw::SocketError::Timeout
+                      ? QStringLiteral("Could not connect to the lobby server.")
+                      : connectionTrouble(code));
+    silenceReported_ = false;
 }
 
-void LobbyWindow::onWelcomeTimer() { addStatusLine(QStringLiteral("No answer from the lobby server.")); }
+void LobbyWindow::onWelcomeTimer() {
+    silenceReported_ = true;
+    addStatusLine(QStringLiteral("No answer from the lobby server."));
+}
 
 QString connectionTrouble(int errorCode) {
     namespace error = fw::SocketError;
@@ -298,9 +308,13 @@ QString shownText(const QString& text) {
     return text.size() <= LobbyWindow::kMaxShownText ? text : text.left(LobbyWindow::kMaxShownText);
 }
 
-QString cutToBytes(const QString& text, std::size_t bytes) {
-    const QByteArray utf8 = text.toUtf8();
-    if (static_cast<std::size_t>(utf8.size()) <= bytes) return text;
+QString cutToBytes(QStringView text, std::size_t bytes) {
+    // Every UTF-16 unit takes at least one byte of UTF-8: the head that fits
+    // has at most `bytes` units, and one unit more shows whether it is cut.
+    const qsizetype units =
+        static_cast<std::size_t>(text.size()) <= bytes ? text.size() : static_cast<qsizetype>(bytes) + 1;
+    const QByteArray utf8 = text.left(units).toUtf8();
+    if (units == text.size() && static_cast<std::size_t>(utf8.size()) <= bytes) return text.toString();
     qsizetype end = static_cast<qsizetype>(bytes);
     while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;  // a character's first byte
     return QString::fromUtf8(utf8.left(end));

@@ -11,9 +11,11 @@
 // direct game was connected (closeTimer). Everything that comes from the
 // server is shown as plain text; the transcript and the lists keep a bounded
 // number of lines, the oldest going first, and find a user or a game without
-// walking the rows. A connection that fails or ends, and a server that has
-// not sent its "welcome" within kWelcomePatience of connecting, each get one
-// status line in the transcript.
+// walking the rows; of each nickname, user id and game row they keep what
+// the protocol allows (limits.h), cut as it arrives. A connection that fails
+// or ends, and a server that has not sent its "welcome" within
+// kWelcomePatience of connecting, each get one status line in the
+// transcript; an attempt that then times out says that it could not connect.
 //
 // Areas: the chat area (left of x = 460, above y = 220) always; the games
 // area below it while the triangle is expanded (height 435); the Start Game
@@ -68,7 +70,9 @@ public:
     static constexpr int kMaxTranscriptLines = 5000;
     static constexpr int kMaxGameRows = 5000;
     static constexpr int kMaxUserRows = static_cast<int>(protocol::kMaxClientsCeiling);
-    // A text from the server longer than this is cut before it is shown.
+    // A chat line or a private message from the server longer than this is
+    // cut before it is shown. (The fields of the lists are cut to the
+    // protocol's own limits as they arrive.)
     static constexpr int kMaxShownText = 4096;
     // Time from connecting to the server's "welcome" before the transcript
     // says that the server does not answer (welcomeTimer's period).
@@ -191,7 +195,9 @@ private:
     fw::EditField* hiddenField(const QString& name, int left, int width);
     // A status line: at the end, in the status colour, bold unless `keepBold`.
     void addStatusLine(const QString& text, bool keepBold = false);
-    void appendUser(const QString& nickname, const QString& id);
+    // Appends a user row (the nickname and the id text, as kept), the oldest
+    // row going when the list is full.
+    void appendUser(const QStringList& row);
     void joinGame(const QString& host, bool boldLine);
     void setConnectedByButton(bool connected);
     // `idText` is the id column of the selected row, "" for none.
@@ -204,6 +210,9 @@ private:
     bool connectedByButton_ = false;
     std::optional<int> chosenUser_;
     QString chosenGame_;
+    // Whether the transcript has said, for the current connection attempt,
+    // that the server does not answer (and no "welcome" or Error came since).
+    bool silenceReported_ = false;
 };
 
 // The transcript's line for a failed or ended lobby connection, by the
@@ -216,11 +225,13 @@ QString connectionTrouble(int errorCode);
 QString gameRow(const QString& gameName, const QString& hostAddress);
 QString gameRowHost(const QString& row);
 
-// A text from the server as the window shows it: cut to kMaxShownText.
+// A chat line or a message from the server as the window shows it: cut to
+// kMaxShownText.
 QString shownText(const QString& text);
 // The longest head of `text` whose UTF-8 form takes at most `bytes` bytes,
 // cut between characters: what the server would keep of a text it cuts.
-QString cutToBytes(const QString& text, std::size_t bytes);
+// Its cost grows with `bytes`, not with the text.
+QString cutToBytes(QStringView text, std::size_t bytes);
 // A command name of protocol/commands.h as text.
 QString commandText(std::string_view name);
 

@@ -92,6 +92,15 @@ std::vector<Stream> streams() {
              for (int id = 1; id <= 100000; ++id) add(out, "userin", user(id));
          },
          LobbyWindow::kMaxUserRows},
+        {"bignames", "50,000 userin with names of 8 KB (a real server's are at most 32 bytes)",
+         [](std::string& out) {
+             for (int id = 1; id <= 50000; ++id) {
+                 std::string name = "player " + std::to_string(id) + " ";
+                 name.resize(8 * 1024, 'n');
+                 add(out, "userin", name + "\t" + std::to_string(id));
+             }
+         },
+         50000},
         {"chat", "100,000 chat lines in one burst",
          [](std::string& out) {
              for (int i = 1; i <= 100000; ++i) {

@@ -3,6 +3,7 @@
 // client sends back; and the bounds of the lists.
 #include "lobby_fixture.h"
 
+#include "lobby/privatemessagewindow.h"
 #include "lobby/receivedmessagewindow.h"
 
 #include <QPlainTextEdit>
@@ -164,9 +165,128 @@ TEST_F(LobbyCommandsTest, TheListsKeepTheirLatestRows) {
 
     const QString huge(LobbyWindow::kMaxShownText * 3, QChar('n'));
     w.onCommand("Newgame", huge);
-    EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1).size(), LobbyWindow::kMaxShownText);
+    EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1).size(), qsizetype(pelgrove::protocol::kMaxGameRowBytes))
+        << "cut to the protocol's limit";
     w.onCommand("deletegame", huge);
     EXPECT_EQ(w.gameList->List(w.gameList->ListCount() - 1), "late") << "the row withdrawn as it was sent";
+}
+
+// A field as the lists keep it: valid UTF-8 of at most `limit` bytes, the
+// text sent cut between two of its characters.
+void expectCutOf(const QString& kept, const QString& sent, std::size_t limit) {
+    const QByteArray bytes = kept.toUtf8();
+    EXPECT_LE(std::size_t(bytes.size()), limit);
+    EXPECT_TRUE(kept.isValidUtf16()) << "never half of a surrogate pair";
+    EXPECT_EQ(QString::fromUtf8(bytes), kept);
+    EXPECT_TRUE(sent.startsWith(kept)) << "a head of the text sent";
+}
+
+// Texts of a hostile server, and what a real one would have sent of them.
+const QString e(QChar(0x00E9)), euro(QChar(0x20AC)), smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+const QString n8k(8192, QChar('n'));
+
+TEST_F(LobbyCommandsTest, UserFieldsAreKeptToTheProtocolsLimitsWhereverTheyShow) {
+    struct Case {
+        const char* name;
+        Frame frame;     // its last user line is the user below
+        QString sentNickname, nickname, id;  // sent, and as kept
+    };
+    const QString longestId = "2147483647";  // kMaxUserId, kMaxUserIdDigits digits
+    const QString accents = "a" + e.repeated(4000), euros = euro.repeated(3000), smiles = "ab" + smile.repeated(2000);
+    const QString fits = "x" + e.repeated(15) + "y";  // 32 bytes
+    const Case cases[] = {
+        {"userin: 8 KB of nickname and of id", {"userin", n8k + tab + longestId + QString(8000, '7')}, n8k,
+         QString(32, 'n'), longestId},
+        {"userin: two-byte characters at the cut", {"userin", accents + tab + "5"}, accents,
+         "a" + e.repeated(15), "5"},  // 31 bytes: the next would end at byte 33
+        {"userin: a nickname of 32 bytes stays whole", {"userin", fits + tab + "8"}, fits, fits, "8"},
+        {"UserList: three-byte characters at the cut", {"UserList", "bo" + tab + "3" + cr + euros + tab + "6"},
+         euros, euro.repeated(10), "6"},
+        {"UserList: four-byte characters at the cut, an id of 5,010 digits",
+         {"UserList", "bo" + tab + "3" + cr + smiles + tab + "1234567890" + QString(5000, '1')}, smiles,
+         "ab" + smile.repeated(7), "1234567890"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLobby server;
+        LobbyWindow& w = enter(server);
+        w.onCommand(c.frame.command, c.frame.data);
+        const int row = w.userList->ListCount() - 1;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(w.userList->Cell(row, 0), c.nickname);
+        EXPECT_EQ(w.userList->Cell(row, 1), c.id);
+        expectCutOf(w.userList->Cell(row, 0), c.sentNickname, pelgrove::protocol::kMaxNicknameBytes);
+        expectCutOf(w.userList->Cell(row, 1), c.frame.data.split(tab).back(), pelgrove::protocol::kMaxUserIdDigits);
+        if (c.frame.command == "userin") {
+            EXPECT_EQ(entries(w), QStringList{"<< " + c.nickname + " has joined>>"});
+        }
+
+        // The nickname shown wherever it shows, the user found by id.
+        const int id = c.id.toInt();
+        EXPECT_EQ(w.userName(id), c.nickname);
+        w.onCommand("private", c.id + nul + "hi");
+        ReceivedMessageWindow* received = ReceivedMessageWindow::openWindow();
+        ASSERT_NE(received, nullptr);
+        EXPECT_EQ(received->Title(), "Private message from " + c.nickname);
+        EXPECT_EQ(received->senderName(), c.nickname);
+        w.userList->setListIndex(row);
+        EXPECT_EQ(w.chosenUser(), id);
+        w.onMessageButton();
+        ASSERT_NE(PrivateMessageWindow::openWindow(), nullptr);
+        EXPECT_EQ(PrivateMessageWindow::openWindow()->Title(), "Private Message To " + c.nickname);
+        EXPECT_EQ(PrivateMessageWindow::openWindow()->targetId, id);
+        PrivateMessageWindow::openWindow()->Close();
+        received->Close();
+
+        w.onCommand("userleft", c.id);
+        EXPECT_EQ(entries(w).back(), "<< " + c.nickname + " has left>>");
+        EXPECT_EQ(w.userList->ListCount(), row) << "the row went";
+        EXPECT_EQ(w.userName(id), "");
+        w.mayClose = true;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LobbyCommandsTest, GameRowsAreKeptToTheProtocolsLimit) {
+    struct Case {
+        const char* name;
+        QString command;  // "Newgame", or "gamelist" with a row before the game's
+        QString sent, row;  // sent, and as kept
+    };
+    const QString g8k(8192, QChar('g')), umlauts = "Spiel " + QString(QChar(0x00FC)).repeated(4000);
+    const QString euros = "G" + euro.repeated(100), smiles = "Spiel" + smile.repeated(100), fits(128, QChar('r'));
+    const Case cases[] = {
+        {"Newgame: 8 KB", "Newgame", g8k, QString(128, 'g')},
+        {"Newgame: two-byte characters, cut at the limit itself", "Newgame", umlauts,
+         "Spiel " + QString(QChar(0x00FC)).repeated(61)},
+        {"Newgame: a row of 128 bytes stays whole", "Newgame", fits, fits},
+        {"gamelist: three-byte characters at the cut", "gamelist", euros, "G" + euro.repeated(42)},  // 127 bytes
+        {"gamelist: four-byte characters at the cut", "gamelist", smiles, "Spiel" + smile.repeated(30)},  // 125
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLobby server;
+        LobbyWindow& w = enter(server);
+        if (c.command == "gamelist") {
+            w.onCommand("gamelist", "Games" + cr + "g1" + cr + c.sent);
+        } else {
+            w.onCommand("Newgame", "g1");
+            w.onCommand("Newgame", c.sent);
+        }
+        ASSERT_EQ(rows(w.gameList), (QStringList{"g1", c.row}));
+        expectCutOf(w.gameList->List(1), c.sent, pelgrove::protocol::kMaxGameRowBytes);
+        w.gameList->setListIndex(1);
+        EXPECT_EQ(w.chosenGame(), c.row);
+        w.onCommand("deletegame", c.sent);
+        EXPECT_EQ(rows(w.gameList), QStringList{"g1"}) << "withdrawn by the row as it was sent";
+        w.onCommand("Newgame", c.sent);
+        w.onCommand("deletegame", c.row);
+        EXPECT_EQ(rows(w.gameList), QStringList{"g1"}) << "and by the row as it is kept";
+        w.mayClose = true;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LobbyCommandsTest, RemovingTheSelectedUserClearsTheSelection) {

@@ -11,6 +11,13 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+
 using namespace pelgrove;
 using namespace lobbyui;
 
@@ -337,6 +344,134 @@ TEST_F(LobbyWindowTest, AServerThatFailsToAnswerIsNamedInOneLine) {
         w.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A server whose accept queue is full, as an overloaded one's: a connection
+// attempt to it is never answered (its SYNs are dropped), and the socket
+// stays connecting until the attempt times out.
+class UnansweredServer {
+public:
+    UnansweredServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(fd_, 0), 0) << "room for one waiting peer";
+        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length), 0);
+        port_ = ntohs(a.sin_port);
+        // The one peer that fills the queue; nothing ever accepts it.
+        filler_.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
+        EXPECT_TRUE(waitFor([&] { return filler_.state() == QAbstractSocket::ConnectedState; }));
+    }
+    ~UnansweredServer() { ::close(fd_); }
+    UnansweredServer(const UnansweredServer&) = delete;
+    UnansweredServer& operator=(const UnansweredServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    QTcpSocket filler_;
+};
+
+class ConnectionAttemptTest : public LobbyFixture {
+protected:
+    // Ends the lobby socket's connection attempt as Qt ends one that is never
+    // answered, a minute or so after it began: its socket, still connecting,
+    // fails with SocketTimeoutError.
+    static void timeOutTheAttempt(LobbyWindow& w) {
+        QTcpSocket* attempt = nullptr;
+        for (QTcpSocket* s : w.socket->findChildren<QTcpSocket*>())
+            if (s->state() == QAbstractSocket::ConnectingState) attempt = s;
+        ASSERT_NE(attempt, nullptr) << "the connection attempt is still under way";
+        const qsizetype lines = styledEntries(w).size();
+        emit attempt->errorOccurred(QAbstractSocket::SocketTimeoutError);
+        EXPECT_EQ(w.socket->LastErrorCode(), fw::SocketError::Timeout);
+        ASSERT_TRUE(waitFor([&] { return styledEntries(w).size() > lines; })) << "the Error event has run";
+    }
+};
+
+TEST_F(ConnectionAttemptTest, AnAttemptThatGivesUpAfterTheSilenceLineSaysThatItCouldNotConnect) {
+    const QString noAnswer = "60,180,35 bold No answer from the lobby server.";
+    const QString couldNot = "60,180,35 bold Could not connect to the lobby server.";
+    const QString lost = "60,180,35 bold The connection to the lobby server was lost.";
+    const int patience = LobbyWindow::kWelcomePatience;
+    enum class End { attemptTimesOut, serverCloses, lateWelcomeThenServerCloses };
+    struct Case {
+        const char* name;
+        bool accepted;  // the server accepts the connection (and does not speak)
+        int silence;    // ms that pass before the end
+        End end;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"never answered: the attempt times out after the silence line", false, patience, End::attemptTimesOut,
+         {noAnswer, couldNot}},
+        {"never answered: the attempt times out before it", false, patience - 1, End::attemptTimesOut, {noAnswer}},
+        {"accepted and silent, then closed", true, patience, End::serverCloses, {noAnswer, lost}},
+        {"a late welcome still counts; then the connection is lost", true, patience,
+         End::lateWelcomeThenServerCloses, {noAnswer, lost}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::TestClock clock;
+        std::optional<UnansweredServer> unanswered;
+        std::optional<ScriptedLobby> silent;
+        LobbyWindow& w = LobbyWindow::instance();
+        if (c.accepted) {
+            w.setServer("127.0.0.1", silent.emplace().port());
+        } else {
+            w.setServer("127.0.0.1", unanswered.emplace().port());
+        }
+        ASSERT_TRUE(LobbyWindow::login("anna"));
+        if (c.accepted) {
+            ASSERT_TRUE(waitFor([&] { return silent->connections == 1 && w.socket->IsConnected(); }));
+        }
+        clock.advance(c.silence);
+        if (!c.accepted) {
+            EXPECT_FALSE(w.socket->IsConnected()) << "the attempt is never answered";
+        }
+        switch (c.end) {
+        case End::attemptTimesOut: timeOutTheAttempt(w); break;
+        case End::lateWelcomeThenServerCloses:
+            silent->send("welcome", "4");
+            ASSERT_TRUE(waitFor([&] { return !silent->received.empty(); }));
+            EXPECT_EQ(silent->received, (std::vector<Frame>{{"Hello", "anna"}}));
+            EXPECT_EQ(w.myId, 4);
+            [[fallthrough]];
+        case End::serverCloses: {
+            const qsizetype lines = styledEntries(w).size();
+            silent->drop();
+            ASSERT_TRUE(waitFor([&] { return styledEntries(w).size() > lines; })) << "the Error event has run";
+            EXPECT_EQ(w.socket->LastErrorCode(), fw::SocketError::Lost);
+            break;
+        }
+        }
+        EXPECT_EQ(styledEntries(w), c.lines) << "one line for each thing that happened";
+        clock.advance(2 * patience);
+        EXPECT_EQ(styledEntries(w), c.lines) << "and nothing more";
+        w.mayClose = true;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ConnectionAttemptTest, ANewAttemptIsNamedByItsOwnSilence) {
+    fw::TestClock clock;
+    UnansweredServer server;
+    LobbyWindow& w = LobbyWindow::instance();
+    w.setServer("127.0.0.1", server.port());
+    ASSERT_TRUE(LobbyWindow::login("anna"));
+    clock.advance(LobbyWindow::kWelcomePatience);
+    const QString noAnswer = "60,180,35 bold No answer from the lobby server.";
+    EXPECT_EQ(styledEntries(w), QStringList{noAnswer});
+    // Login again: a new attempt, which times out before its own patience.
+    ASSERT_TRUE(LobbyWindow::login("anna"));
+    clock.advance(LobbyWindow::kWelcomePatience - 1);
+    timeOutTheAttempt(w);
+    EXPECT_EQ(styledEntries(w), (QStringList{noAnswer, noAnswer})) << "the new attempt was not answered either";
 }
 
 TEST_F(LobbyWindowTest, AWelcomeInTimeMeansNoSilenceLine) {
