@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 #include <utility>
@@ -117,8 +119,11 @@ namespace {
 // columns of fixed widths, too narrow for a level file's size ("369 bytes")
 // and kind ("plain text document"). Each time it has listed a folder, every
 // column widens to what it shows (none narrows, so the user's widths stay),
-// and the dialog widens so that all of them show, as far as its screen
-// allows. A native dialog has no such view and is left as it is.
+// and the dialog widens so that all of them show beside the list's vertical
+// scroll bar, as far as its screen allows. Room for that bar is kept whether
+// or not the folder fills the list: the bar comes and goes with the rows
+// listed, after this runs, and would otherwise cover the last column. A
+// native dialog has no such view and is left as it is.
 void fitColumnsToContents(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = dialog.findChild<QFileSystemModel*>();
@@ -134,13 +139,25 @@ void fitColumnsToContents(QFileDialog& dialog) {
             header->resizeSection(column, width);
             wanted += width;
         }
-        const int missing = wanted - view->viewport()->width();
+        // The view's width less its frame and margins, and less the
+        // vertical scroll bar when that is always shown.
+        int room = view->maximumViewportSize().width();
+        if (view->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+            room -= view->verticalScrollBar()->sizeHint().width();
+            if (view->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, view))
+                room -= view->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, view);
+        }
+        const int missing = wanted - room;
         if (missing <= 0) return;
         QRect frame = dialog.geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0);
         if (const QScreen* screen = dialog.screen()) {
-            const QRect room = screen->availableGeometry();
-            frame.setWidth(std::min(frame.width(), room.width()));
-            frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() + 1 - frame.width()));
+            // The screen's room for the dialog's contents, inside its frame.
+            const QRect border = dialog.frameGeometry();
+            const QRect inside = dialog.geometry();
+            const QRect space = screen->availableGeometry().adjusted(
+                inside.left() - border.left(), 0, inside.right() - border.right(), 0);
+            frame.setWidth(std::min(frame.width(), space.width()));
+            frame.moveLeft(std::clamp(frame.left(), space.left(), space.right() + 1 - frame.width()));
         }
         dialog.setGeometry(frame);
     });

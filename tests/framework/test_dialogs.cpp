@@ -12,6 +12,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,51 +113,76 @@ TEST_F(DialogTest, TheFileDialogsStartInTheDialogFolder) {
     EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a folder that is gone: the program folder";
 }
 
+// Whether the folder fits in the list or the list scrolls (the shipped
+// "Levels" holds 18 files), every column shows whole beside the vertical
+// scroll bar: no column is cut and the list never scrolls sideways.
 TEST_F(DialogTest, TheFileDialogsShowALevelFilesNameSizeKindAndDateWhole) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
-    const QString levels = QDir(dir.path()).filePath("Levels");
-    QFile level(QDir(levels).filePath("Level 01"));
-    ASSERT_TRUE(level.open(QIODevice::WriteOnly));
-    level.write(QByteArray(369, '1'));
-    level.close();
-    fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
-    activate(fw::implicitInstance<DocumentWindow>());
-
     const struct {
-        const char* name;
-        std::function<void()> open;
-    } dialogs[] = {
-        {"open", [] { fw::GetOpenFolderItem("????"); }},
-        {"save", [] { fw::GetSaveFolderItem("KGP1", "Level 01"); }},
-    };
-    for (const auto& d : dialogs) {
-        SCOPED_TRACE(d.name);
-        whileOpen<QFileDialog>(d.open, [&](QFileDialog& dialog) {
-            auto* view = dialog.findChild<QTreeView*>("treeView");
-            auto* model = dialog.findChild<QFileSystemModel*>();
-            ASSERT_TRUE(view && model);
-            ASSERT_TRUE(view->isVisible()) << "the detail view, with its four columns";
-            const QModelIndex row = model->index(QDir(levels).filePath("Level 01"));
-            ASSERT_TRUE(row.isValid());
-            // What a column shows of the row, and whether it has room for it.
-            const auto shownWhole = [&](int column) {
-                const QString text = row.siblingAtColumn(column).data().toString();
-                const int room = view->header()->sectionSize(column) - view->indentation() * (column == 0);
-                return !text.isEmpty() && view->fontMetrics().horizontalAdvance(text) < room &&
-                       view->header()->sectionViewportPosition(column) + view->header()->sectionSize(column) <=
-                           view->viewport()->width();
-            };
-            const bool fits = QTest::qWaitFor([&] {
+        const char* what;
+        int files;
+        bool scrolls;
+    } folders[] = {{"a folder that fits in the list", 1, false}, {"a folder that the list scrolls", 40, true}};
+    activate(fw::implicitInstance<DocumentWindow>());
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
+        const QString levels = QDir(dir.path()).filePath("Levels");
+        for (int n = 1; n <= f.files; ++n) {
+            QFile level(QDir(levels).filePath(QStringLiteral("Level %1").arg(n, 2, 10, QChar('0'))));
+            ASSERT_TRUE(level.open(QIODevice::WriteOnly));
+            level.write(QByteArray(369, '1'));
+        }
+        fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
+
+        const struct {
+            const char* name;
+            std::function<void()> open;
+        } dialogs[] = {
+            {"open", [] { fw::GetOpenFolderItem("????"); }},
+            {"save", [] { fw::GetSaveFolderItem("KGP1", "Level 01"); }},
+        };
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.name);
+            whileOpen<QFileDialog>(d.open, [&](QFileDialog& dialog) {
+                auto* view = dialog.findChild<QTreeView*>("treeView");
+                auto* model = dialog.findChild<QFileSystemModel*>();
+                ASSERT_TRUE(view && model);
+                ASSERT_TRUE(view->isVisible()) << "the detail view, with its four columns";
+                const QAbstractItemView* rows = view;
+                const QHeaderView* header = view->header();
+                const QModelIndex row = model->index(QDir(levels).filePath("Level 01"));
+                ASSERT_TRUE(row.isValid());
+                // What a column shows of the row, and whether it has room for it.
+                const auto shownWhole = [&](int column) {
+                    const QString text = row.siblingAtColumn(column).data().toString();
+                    const int room = header->sectionSize(column) - view->indentation() * (column == 0);
+                    return !text.isEmpty() && view->fontMetrics().horizontalAdvance(text) < room &&
+                           header->sectionSize(column) >= header->sectionSizeHint(column) &&
+                           header->sectionSize(column) >= rows->sizeHintForColumn(column) &&
+                           header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                               view->viewport()->width();
+                };
+                // The scroll bars come and go once the rows are listed.
+                const auto settled = [&] {
+                    if (view->verticalScrollBar()->isVisible() != f.scrolls) return false;
+                    if (view->horizontalScrollBar()->isVisible()) return false;
+                    for (int column = 0; column < 4; ++column)
+                        if (!shownWhole(column)) return false;
+                    return true;
+                };
+                const bool fits = QTest::qWaitFor(settled);
+                EXPECT_EQ(view->verticalScrollBar()->isVisible(), f.scrolls);
+                EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "the list does not scroll sideways";
                 for (int column = 0; column < 4; ++column)
-                    if (!shownWhole(column)) return false;
-                return true;
+                    EXPECT_TRUE(shownWhole(column)) << row.siblingAtColumn(column).data().toString().toStdString()
+                                                    << " in " << header->sectionSize(column) << " px";
+                EXPECT_TRUE(fits);
+                EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
+                EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()))
+                    << "the dialog stays within its screen: " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " " << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " in " << dialog.screen()->availableGeometry().width() << "x" << dialog.screen()->availableGeometry().height();
             });
-            for (int column = 0; column < 4; ++column)
-                EXPECT_TRUE(shownWhole(column)) << row.siblingAtColumn(column).data().toString().toStdString();
-            EXPECT_TRUE(fits);
-            EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
-        });
+        }
     }
 }
 
