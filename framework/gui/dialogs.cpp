@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -163,6 +165,28 @@ void fitColumnsToContents(QFileDialog& dialog) {
     });
 }
 
+// Qt's own save dialog, asked to save under a name that is a folder in the
+// folder it shows (its button then reads "Open"), opens that folder and
+// keeps the name, so that the next press saves inside it. Here the folder
+// is the answer instead, and the save that follows refuses it as it refuses
+// every folder. A name ending in "/", ".", ".." and a folder picked in the
+// list still open the folder, as Qt does.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameEdit ? nameEdit->text() : QString();
+        const QFileInfo chosen(selectedFiles().value(0));
+        if (acceptMode() == AcceptSave && !typed.isEmpty() && !typed.endsWith(u'/') && typed != u"." &&
+            typed != u".." && chosen.isDir() && chosen == QFileInfo(directory(), typed)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 // The chosen file, or "" when the dialog was cancelled.
 QString chosenFile(QFileDialog& dialog) {
     fitColumnsToContents(dialog);
@@ -186,9 +210,12 @@ FolderItem GetSaveFolderItem(const QString& filter, const QString& defaultName, 
     const ModalScope modal;
     if (saveSlot()) return saveSlot()(filter, defaultName);
     const QString start = folder.Directory() ? folder.nativePath() : dialogFolder().nativePath();
-    QFileDialog dialog(dialogOwner(), QString(), QDir(start).filePath(defaultName));
+    // The folder and the name are given apart: a path that is a folder
+    // would open the dialog inside it, with no name.
+    SaveDialog dialog(dialogOwner(), QString(), start);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(defaultName);
     const QString path = chosenFile(dialog);
     if (path.isEmpty()) return {};
     return FolderItem::fromNativePath(path);

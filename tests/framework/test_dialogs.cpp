@@ -7,11 +7,14 @@
 #include "gui/window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -49,7 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     // Runs `open` and, once its modal dialog is up, hands the dialog to
-    // `look` and closes it.
+    // `look` and closes it (unless `look` did).
     template <class Dialog>
     static void whileOpen(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
         bool seen = false;
@@ -60,7 +63,7 @@ protected:
             poll.stop();
             seen = true;
             look(*dialog);
-            dialog->reject();
+            if (dialog->isVisible()) dialog->reject();
         });
         poll.start(10);
         open();
@@ -111,6 +114,78 @@ TEST_F(DialogTest, TheFileDialogsStartInTheDialogFolder) {
 
     fw::setDialogFolder(fw::FolderItem::fromNativePath(QDir(dir.path()).filePath("gone")));
     EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a folder that is gone: the program folder";
+}
+
+// A proposed name that is a folder where the dialog proposes it: the dialog
+// stays in its folder and shows the name, and Save (whether its button reads
+// "Open" or Return is pressed) answers the folder itself, which no save
+// writes, in place of opening it so that the next press saves inside it. A
+// name that ends in "/" still opens the folder.
+TEST_F(DialogTest, ASaveDialogProposingANameThatIsAFolderStaysBesideItAndAnswersIt) {
+    QTemporaryDir dir;
+    const QString levels = QDir(dir.path()).filePath("Levels");
+    const QString bookmarks = QDir(dir.path()).filePath("Bookmarks");
+    ASSERT_TRUE(QDir().mkpath(QDir(levels).filePath("Level 01")));
+    ASSERT_TRUE(QDir().mkpath(QDir(bookmarks).filePath("club")));
+    fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
+    activate(fw::implicitInstance<DocumentWindow>());
+
+    enum class Press { Button, Return, TypeSlashAndReturn };
+    const struct {
+        const char* what;
+        QString name;
+        fw::FolderItem folder;  // none: the dialog folder
+        QString shown;          // the folder the dialog shows
+        Press press;
+    } cases[] = {
+        {"a level's name, Save pressed", "Level 01", {}, levels, Press::Button},
+        {"a level's name, Return pressed", "Level 01", {}, levels, Press::Return},
+        {"a bookmark's name in the folder given", "club", fw::FolderItem::fromNativePath(bookmarks), bookmarks,
+         Press::Button},
+        {"the name with a \"/\" typed after it", "Level 01", {}, levels, Press::TypeSlashAndReturn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folderPath = QDir(c.shown).filePath(c.name);
+        fw::FolderItem answer;
+        bool stillOpen = false;
+        QString openedIn;
+        whileOpen<QFileDialog>([&] { answer = fw::GetSaveFolderItem("KGP1", c.name, c.folder); },
+                               [&](QFileDialog& dialog) {
+                                   auto* nameEdit = dialog.findChild<QLineEdit*>("fileNameEdit");
+                                   auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+                                   ASSERT_TRUE(nameEdit && buttons);
+                                   EXPECT_EQ(dialog.directory().absolutePath().toStdString(), c.shown.toStdString());
+                                   EXPECT_EQ(nameEdit->text().toStdString(), c.name.toStdString());
+                                   QPushButton* save = buttons->button(QDialogButtonBox::Save);
+                                   ASSERT_TRUE(save);
+                                   switch (c.press) {
+                                   case Press::Button:
+                                       QTest::mouseClick(save, Qt::LeftButton);
+                                       break;
+                                   case Press::Return:
+                                       QTest::keyClick(nameEdit, Qt::Key_Return);
+                                       break;
+                                   case Press::TypeSlashAndReturn:
+                                       nameEdit->setText(c.name + "/");
+                                       QTest::keyClick(nameEdit, Qt::Key_Return);
+                                       break;
+                                   }
+                                   stillOpen = dialog.isVisible();
+                                   openedIn = dialog.directory().absolutePath();
+                               });
+        if (c.press == Press::TypeSlashAndReturn) {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(openedIn.toStdString(), folderPath.toStdString()) << "the folder opens";
+            EXPECT_TRUE(answer.isNull());
+            continue;
+        }
+        EXPECT_FALSE(stillOpen) << "the dialog answers, in " << openedIn.toStdString();
+        EXPECT_EQ(answer.nativePath().toStdString(), folderPath.toStdString());
+        EXPECT_TRUE(answer.Directory());
+        EXPECT_EQ(answer.CreateTextFile(), nullptr) << "no save writes a folder";
+        EXPECT_TRUE(QDir(folderPath).isEmpty()) << "nothing was written inside it";
+    }
 }
 
 // Whether the folder fits in the list or the list scrolls (the shipped
