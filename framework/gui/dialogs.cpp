@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTreeView>
 #include <algorithm>
@@ -93,6 +94,53 @@ void setMsgBoxHandler(std::function<void(const QString&)> h) { msgBoxSlot() = st
 void setBeepHandler(std::function<void()> h) { beepSlot() = std::move(h); }
 void setOpenDialogHandler(std::function<FolderItem(const QString&)> h) { openSlot() = std::move(h); }
 
+namespace {
+
+// The frame that the window system puts around `window`, as far as it has
+// said; none until it has.
+QMargins frameMargins(const QWidget& window) {
+    const QRect inside = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// A message box that stands centred over the window it belongs to (over its
+// screen's free area when it belongs to none), frame on frame. Qt's own
+// placement guesses the box's frame from those of the windows shown, and
+// where none has a frame (no window manager) or an unlikely one, it assumes
+// 10 px sides and a 40 px title bar, so that the box stands 40 px above the
+// centre. Here the box takes its own frame when the window system has told
+// it, else its window's (the same desktop frames both), once it has its
+// size and before it appears.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous()) centre();
+    }
+
+private:
+    void centre() {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* screen = owner ? owner->screen() : this->screen();
+        if (!screen) return;
+        const QRect room = screen->availableGeometry();
+        QMargins frame = frameMargins(*this);
+        if (frame.isNull() && owner) frame = frameMargins(*owner);
+        QRect placed(QPoint(), size().grownBy(frame));
+        placed.moveCenter(owner ? owner->frameGeometry().center() : room.center());
+        placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+        placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+        move(placed.topLeft());
+    }
+};
+
+}  // namespace
+
 void MsgBox(const QString& text) {
     const ModalScope modal;
     if (msgBoxSlot()) {
@@ -102,7 +150,7 @@ void MsgBox(const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     // With its window as parent, the box opens centred over that window.
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, dialogOwner());
+    CentredBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
