@@ -14,7 +14,9 @@ class QWidget;
 namespace fw {
 
 // Shows a modal message box, centred over the window it belongs to, and
-// returns when it is dismissed.
+// returns when it is dismissed. A message too long for a line breaks where
+// the Unicode rules allow, but a path in it only after a "/" (a name wider
+// than the box can grow, where it must); the box's text stays the message.
 void MsgBox(const QString& text);
 // The window that a message box or a dialog belongs to: the active window,
 // unless that is a floating palette, which belongs in turn to the
