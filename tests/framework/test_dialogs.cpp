@@ -254,8 +254,10 @@ TEST_F(DialogTest, TheFileDialogsShowALevelFilesNameSizeKindAndDateWhole) {
                                                     << " in " << header->sectionSize(column) << " px";
                 EXPECT_TRUE(fits);
                 EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
-                EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()))
-                    << "the dialog stays within its screen: " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " " << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " in " << dialog.screen()->availableGeometry().width() << "x" << dialog.screen()->availableGeometry().height();
+                const QRect frame = dialog.frameGeometry();
+                EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
+                    << "the dialog stays within its screen: " << frame.x() << "," << frame.y() << " " << frame.width()
+                    << "x" << frame.height();
             });
         }
     }
