@@ -7,11 +7,16 @@
 #include "gui/window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     // Runs `open` and, once its modal dialog is up, hands the dialog to
-    // `look` and closes it.
+    // `look` and closes it (unless `look` did).
     template <class Dialog>
     static void whileOpen(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
         bool seen = false;
@@ -58,7 +63,7 @@ protected:
             poll.stop();
             seen = true;
             look(*dialog);
-            dialog->reject();
+            if (dialog->isVisible()) dialog->reject();
         });
         poll.start(10);
         open();
@@ -111,51 +116,150 @@ TEST_F(DialogTest, TheFileDialogsStartInTheDialogFolder) {
     EXPECT_EQ(fw::dialogFolder().nativePath(), fw::programFolder()) << "a folder that is gone: the program folder";
 }
 
-TEST_F(DialogTest, TheFileDialogsShowALevelFilesNameSizeKindAndDateWhole) {
+// A proposed name that is a folder where the dialog proposes it: the dialog
+// stays in its folder and shows the name, and Save (whether its button reads
+// "Open" or Return is pressed) answers the folder itself, which no save
+// writes, in place of opening it so that the next press saves inside it. A
+// name that ends in "/" still opens the folder.
+TEST_F(DialogTest, ASaveDialogProposingANameThatIsAFolderStaysBesideItAndAnswersIt) {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
     const QString levels = QDir(dir.path()).filePath("Levels");
-    QFile level(QDir(levels).filePath("Level 01"));
-    ASSERT_TRUE(level.open(QIODevice::WriteOnly));
-    level.write(QByteArray(369, '1'));
-    level.close();
+    const QString bookmarks = QDir(dir.path()).filePath("Bookmarks");
+    ASSERT_TRUE(QDir().mkpath(QDir(levels).filePath("Level 01")));
+    ASSERT_TRUE(QDir().mkpath(QDir(bookmarks).filePath("club")));
     fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
     activate(fw::implicitInstance<DocumentWindow>());
 
+    enum class Press { Button, Return, TypeSlashAndReturn };
     const struct {
-        const char* name;
-        std::function<void()> open;
-    } dialogs[] = {
-        {"open", [] { fw::GetOpenFolderItem("????"); }},
-        {"save", [] { fw::GetSaveFolderItem("KGP1", "Level 01"); }},
+        const char* what;
+        QString name;
+        fw::FolderItem folder;  // none: the dialog folder
+        QString shown;          // the folder the dialog shows
+        Press press;
+    } cases[] = {
+        {"a level's name, Save pressed", "Level 01", {}, levels, Press::Button},
+        {"a level's name, Return pressed", "Level 01", {}, levels, Press::Return},
+        {"a bookmark's name in the folder given", "club", fw::FolderItem::fromNativePath(bookmarks), bookmarks,
+         Press::Button},
+        {"the name with a \"/\" typed after it", "Level 01", {}, levels, Press::TypeSlashAndReturn},
     };
-    for (const auto& d : dialogs) {
-        SCOPED_TRACE(d.name);
-        whileOpen<QFileDialog>(d.open, [&](QFileDialog& dialog) {
-            auto* view = dialog.findChild<QTreeView*>("treeView");
-            auto* model = dialog.findChild<QFileSystemModel*>();
-            ASSERT_TRUE(view && model);
-            ASSERT_TRUE(view->isVisible()) << "the detail view, with its four columns";
-            const QModelIndex row = model->index(QDir(levels).filePath("Level 01"));
-            ASSERT_TRUE(row.isValid());
-            // What a column shows of the row, and whether it has room for it.
-            const auto shownWhole = [&](int column) {
-                const QString text = row.siblingAtColumn(column).data().toString();
-                const int room = view->header()->sectionSize(column) - view->indentation() * (column == 0);
-                return !text.isEmpty() && view->fontMetrics().horizontalAdvance(text) < room &&
-                       view->header()->sectionViewportPosition(column) + view->header()->sectionSize(column) <=
-                           view->viewport()->width();
-            };
-            const bool fits = QTest::qWaitFor([&] {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folderPath = QDir(c.shown).filePath(c.name);
+        fw::FolderItem answer;
+        bool stillOpen = false;
+        QString openedIn;
+        whileOpen<QFileDialog>([&] { answer = fw::GetSaveFolderItem("KGP1", c.name, c.folder); },
+                               [&](QFileDialog& dialog) {
+                                   auto* nameEdit = dialog.findChild<QLineEdit*>("fileNameEdit");
+                                   auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+                                   ASSERT_TRUE(nameEdit && buttons);
+                                   EXPECT_EQ(dialog.directory().absolutePath().toStdString(), c.shown.toStdString());
+                                   EXPECT_EQ(nameEdit->text().toStdString(), c.name.toStdString());
+                                   QPushButton* save = buttons->button(QDialogButtonBox::Save);
+                                   ASSERT_TRUE(save);
+                                   switch (c.press) {
+                                   case Press::Button:
+                                       QTest::mouseClick(save, Qt::LeftButton);
+                                       break;
+                                   case Press::Return:
+                                       QTest::keyClick(nameEdit, Qt::Key_Return);
+                                       break;
+                                   case Press::TypeSlashAndReturn:
+                                       nameEdit->setText(c.name + "/");
+                                       QTest::keyClick(nameEdit, Qt::Key_Return);
+                                       break;
+                                   }
+                                   stillOpen = dialog.isVisible();
+                                   openedIn = dialog.directory().absolutePath();
+                               });
+        if (c.press == Press::TypeSlashAndReturn) {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(openedIn.toStdString(), folderPath.toStdString()) << "the folder opens";
+            EXPECT_TRUE(answer.isNull());
+            continue;
+        }
+        EXPECT_FALSE(stillOpen) << "the dialog answers, in " << openedIn.toStdString();
+        EXPECT_EQ(answer.nativePath().toStdString(), folderPath.toStdString());
+        EXPECT_TRUE(answer.Directory());
+        EXPECT_EQ(answer.CreateTextFile(), nullptr) << "no save writes a folder";
+        EXPECT_TRUE(QDir(folderPath).isEmpty()) << "nothing was written inside it";
+    }
+}
+
+// Whether the folder fits in the list or the list scrolls (the shipped
+// "Levels" holds 18 files), every column shows whole beside the vertical
+// scroll bar: no column is cut and the list never scrolls sideways.
+TEST_F(DialogTest, TheFileDialogsShowALevelFilesNameSizeKindAndDateWhole) {
+    const struct {
+        const char* what;
+        int files;
+        bool scrolls;
+    } folders[] = {{"a folder that fits in the list", 1, false}, {"a folder that the list scrolls", 40, true}};
+    activate(fw::implicitInstance<DocumentWindow>());
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Levels"));
+        const QString levels = QDir(dir.path()).filePath("Levels");
+        for (int n = 1; n <= f.files; ++n) {
+            QFile level(QDir(levels).filePath(QStringLiteral("Level %1").arg(n, 2, 10, QChar('0'))));
+            ASSERT_TRUE(level.open(QIODevice::WriteOnly));
+            level.write(QByteArray(369, '1'));
+        }
+        fw::setDialogFolder(fw::FolderItem::fromNativePath(levels));
+
+        const struct {
+            const char* name;
+            std::function<void()> open;
+        } dialogs[] = {
+            {"open", [] { fw::GetOpenFolderItem("????"); }},
+            {"save", [] { fw::GetSaveFolderItem("KGP1", "Level 01"); }},
+        };
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.name);
+            whileOpen<QFileDialog>(d.open, [&](QFileDialog& dialog) {
+                auto* view = dialog.findChild<QTreeView*>("treeView");
+                auto* model = dialog.findChild<QFileSystemModel*>();
+                ASSERT_TRUE(view && model);
+                ASSERT_TRUE(view->isVisible()) << "the detail view, with its four columns";
+                const QAbstractItemView* rows = view;
+                const QHeaderView* header = view->header();
+                const QModelIndex row = model->index(QDir(levels).filePath("Level 01"));
+                ASSERT_TRUE(row.isValid());
+                // What a column shows of the row, and whether it has room for it.
+                const auto shownWhole = [&](int column) {
+                    const QString text = row.siblingAtColumn(column).data().toString();
+                    const int room = header->sectionSize(column) - view->indentation() * (column == 0);
+                    return !text.isEmpty() && view->fontMetrics().horizontalAdvance(text) < room &&
+                           header->sectionSize(column) >= header->sectionSizeHint(column) &&
+                           header->sectionSize(column) >= rows->sizeHintForColumn(column) &&
+                           header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                               view->viewport()->width();
+                };
+                // The scroll bars come and go once the rows are listed.
+                const auto settled = [&] {
+                    if (view->verticalScrollBar()->isVisible() != f.scrolls) return false;
+                    if (view->horizontalScrollBar()->isVisible()) return false;
+                    for (int column = 0; column < 4; ++column)
+                        if (!shownWhole(column)) return false;
+                    return true;
+                };
+                const bool fits = QTest::qWaitFor(settled);
+                EXPECT_EQ(view->verticalScrollBar()->isVisible(), f.scrolls);
+                EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "the list does not scroll sideways";
                 for (int column = 0; column < 4; ++column)
-                    if (!shownWhole(column)) return false;
-                return true;
+                    EXPECT_TRUE(shownWhole(column)) << row.siblingAtColumn(column).data().toString().toStdString()
+                                                    << " in " << header->sectionSize(column) << " px";
+                EXPECT_TRUE(fits);
+                EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
+                const QRect frame = dialog.frameGeometry();
+                EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
+                    << "the dialog stays within its screen: " << frame.x() << "," << frame.y() << " " << frame.width()
+                    << "x" << frame.height();
             });
-            for (int column = 0; column < 4; ++column)
-                EXPECT_TRUE(shownWhole(column)) << row.siblingAtColumn(column).data().toString().toStdString();
-            EXPECT_TRUE(fits);
-            EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "369 bytes");
-        });
+        }
     }
 }
 

@@ -2,10 +2,17 @@
 #include "game_fixture.h"
 #include "nonregular_files.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <sys/stat.h>
 
 using pelgrove::App;
@@ -161,6 +168,59 @@ TEST_F(AppTest, APreferenceFileThatCannotBeReadIsKeptAtTheFirstSaveAndTheUserTol
         app.savePreferences();
         EXPECT_EQ(messages.size(), 1);
         EXPECT_EQ(QDir(dir.path()).entryList({"prefs.json*"}, QDir::Files), (QStringList{"prefs.json", "prefs.json.unreadable"}));
+    }
+}
+
+// The box that says where the unreadable file is kept holds the message as
+// it is, and breaks its lines between words and, within the path, only after
+// a "/": never at a hyphen of a name ("preferences.json.unreadable-2", a
+// folder "saved-games"), which would read as part of the path.
+TEST_F(AppTest, TheBoxThatSaysWhereTheFileIsKeptBreaksThePathOnlyAfterASlash) {
+    const QString folder = dir.filePath("player-one/saved-games/pelgrove-game-preference-files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString prefs = QDir(folder).filePath("preferences.json");
+    fw::PreferenceStore::setDefaultFilePath(prefs);
+    for (const QString& kept : {prefs + ".unreadable", prefs + ".unreadable-2"}) {
+        SCOPED_TRACE(kept.toStdString());
+        {
+            QFile f(prefs);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(R"({"Port": 3000,})");
+        }
+        App app;
+        app.directPort = 2763;
+        app.loadPreferences();
+        fw::setMsgBoxHandler(nullptr);  // the real box
+        QString text;
+        QStringList lines;
+        bool shownWhole = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            text = box->text();
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            const auto* document = label ? label->findChild<QTextDocument*>() : nullptr;
+            if (document) {
+                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                        const QTextLine line = block.layout()->lineAt(i);
+                        lines << block.text().mid(line.textStart(), line.textLength());
+                    }
+                shownWhole = label->contentsRect().height() >= document->size().height();
+            }
+            box->accept();
+        });
+        poll.start(10);
+        app.savePreferences();
+        const QString expected = "The preference file could not be read; it is kept as " + QDir::toNativeSeparators(kept);
+        EXPECT_EQ(text, expected) << "the box holds the message as it is";
+        ASSERT_GT(lines.size(), 2) << "the message wraps";
+        EXPECT_EQ(lines.join(QString()), expected) << "the lines make up the message";
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].endsWith(' ') || lines[i].endsWith('/')) << lines.join(" | ").toStdString();
+        EXPECT_TRUE(shownWhole) << "the box has room for every line";
     }
 }
 

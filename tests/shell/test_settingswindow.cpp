@@ -8,15 +8,21 @@
 #include "shell/settingswindow.h"
 #include "nonregular_files.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <utility>
 
 using pelgrove::App;
 using pelgrove::SettingsWindow;
@@ -74,6 +80,34 @@ protected:
     static QWidget* face(fw::RectControl* c) { return c->findChild<QWidget*>(); }
     static void click(fw::PushButton* b) { QTest::mouseClick(face(b), Qt::LeftButton); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The variable that marks this program's run with no window frames.
+    static constexpr const char* kNoFramesRun = "SETTINGS_TEST_NO_FRAMES";
+    // Presses "save" where the preference file cannot be written, with the
+    // real message box: the box's text and the offset of its centre from the
+    // settings window's centre.
+    std::pair<QString, QPoint> failedSavesBox() {
+        QFile blocker(dir.filePath("blocker"));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        fw::PreferenceStore::setDefaultFilePath(dir.filePath("blocker/prefs.json"));
+        fw::setMsgBoxHandler(nullptr);
+        SettingsWindow& w = SettingsWindow::instance();
+        QString text;
+        QPoint off(1000, 1000);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            text = box->text();
+            off = box->frameGeometry().center() - w.frameGeometry().center();
+            box->accept();
+        });
+        poll.start(10);
+        click(w.saveButton);
+        settle();
+        return {text, off};
+    }
     // Replaces a field's text as a user does: show its tab, select all, type.
     static void retype(fw::EditField* f, const QString& text) {
         SettingsWindow& w = *SettingsWindow::openWindow();
@@ -346,6 +380,56 @@ TEST_F(SettingsTest, AFailedSaveShowsTheMessageOnceKeepsTheValuesAndStillCloses)
     click(SettingsWindow::instance().saveButton);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(stored(), (Values{1, "Ann", "Bo", 4000}));
+}
+
+// The failure box of a save stands centred over the settings window, as
+// every box over its window, frame on frame.
+TEST_F(SettingsTest, AFailedSavesBoxStandsCentredOverTheWindow) {
+    SettingsWindow& w = SettingsWindow::instance();
+    w.move(120, 90);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto [text, off] = failedSavesBox();
+    EXPECT_EQ(text, "Failed to save data to preference file.");
+    EXPECT_LE(std::abs(off.x()), 1) << off.x() << "," << off.y();
+    EXPECT_LE(std::abs(off.y()), 1) << off.x() << "," << off.y();
+    EXPECT_EQ(SettingsWindow::openWindow(), nullptr) << "the window closes once the box is dismissed";
+}
+
+// Where the window system reports no window frame (a desktop without a
+// window manager), Qt's own placement of a box guesses a 40 px title bar. The
+// test runs in a second run of this program on the offscreen platform with
+// its window frames off.
+TEST_F(SettingsTest, AFailedSavesBoxStandsCentredWhereNoWindowHasAFrame) {
+    if (qEnvironmentVariableIsSet(kNoFramesRun)) {
+        SettingsWindow& w = SettingsWindow::instance();
+        w.move(120, 90);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.frameGeometry(), w.geometry()) << "no frame in this run";
+        const auto [text, off] = failedSavesBox();
+        EXPECT_EQ(text, "Failed to save data to preference file.");
+        EXPECT_LE(std::abs(off.x()), 1) << off.x() << "," << off.y();
+        EXPECT_LE(std::abs(off.y()), 1) << off.x() << "," << off.y();
+        return;
+    }
+    QFile config(dir.filePath("noframes.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"windowFrameMargins": false, "screens": [{"name": "OffscreenScreen", "x": 0, "y": 0,
+                    "width": 800, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kNoFramesRun, "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"-platform", "offscreen:configfile=" + config.fileName(),
+               QStringLiteral("--gtest_filter=%1.%2").arg(self.test_suite_name(), self.name())});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test."));
 }
 
 // Only a missing or regular file is written: whatever else stands in the
