@@ -5,6 +5,7 @@
 #include "core/folderitem.h"
 #include "gui/dialogs.h"
 #include "gui/window.h"
+#include "modal_dialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -50,24 +51,6 @@ protected:
     static void activate(QWidget& w) {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    // Runs `open` and, once its modal dialog is up, hands the dialog to
-    // `look` and closes it (unless `look` did).
-    template <class Dialog>
-    static void whileOpen(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            poll.stop();
-            seen = true;
-            look(*dialog);
-            if (dialog->isVisible()) dialog->reject();
-        });
-        poll.start(10);
-        open();
-        EXPECT_TRUE(seen);
     }
 };
 

@@ -1,5 +1,6 @@
 // The application object: start values and the preferences.
 #include "game_fixture.h"
+#include "modal_dialog.h"
 #include "nonregular_files.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 #include <sys/stat.h>
 
 using pelgrove::App;
@@ -194,26 +194,18 @@ TEST_F(AppTest, TheBoxThatSaysWhereTheFileIsKeptBreaksThePathOnlyAfterASlash) {
         QString text;
         QStringList lines;
         bool shownWhole = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll.stop();
-            text = box->text();
-            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        whileOpen<QMessageBox>([&] { app.savePreferences(); }, [&](QMessageBox& box) {
+            text = box.text();
+            const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
             const auto* document = label ? label->findChild<QTextDocument*>() : nullptr;
-            if (document) {
-                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-                    for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                        const QTextLine line = block.layout()->lineAt(i);
-                        lines << block.text().mid(line.textStart(), line.textLength());
-                    }
-                shownWhole = label->contentsRect().height() >= document->size().height();
-            }
-            box->accept();
+            if (!document) return;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                    const QTextLine line = block.layout()->lineAt(i);
+                    lines << block.text().mid(line.textStart(), line.textLength());
+                }
+            shownWhole = label->contentsRect().height() >= document->size().height();
         });
-        poll.start(10);
-        app.savePreferences();
         const QString expected = "The preference file could not be read; it is kept as " + QDir::toNativeSeparators(kept);
         EXPECT_EQ(text, expected) << "the box holds the message as it is";
         ASSERT_GT(lines.size(), 2) << "the message wraps";

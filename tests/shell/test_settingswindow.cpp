@@ -4,6 +4,7 @@
 // and names that must not damage the preference file.
 #include "core/text.h"
 #include "game_fixture.h"
+#include "modal_dialog.h"
 #include "shell/catalogue.h"
 #include "shell/settingswindow.h"
 #include "nonregular_files.h"
@@ -20,7 +21,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <utility>
 
@@ -94,17 +94,10 @@ protected:
         SettingsWindow& w = SettingsWindow::instance();
         QString text;
         QPoint off(1000, 1000);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll.stop();
-            text = box->text();
-            off = box->frameGeometry().center() - w.frameGeometry().center();
-            box->accept();
+        whileOpen<QMessageBox>([&] { click(w.saveButton); }, [&](QMessageBox& box) {
+            text = box.text();
+            off = box.frameGeometry().center() - w.frameGeometry().center();
         });
-        poll.start(10);
-        click(w.saveButton);
         settle();
         return {text, off};
     }
