@@ -104,31 +104,15 @@ private:
         const qreal width = doc->textWidth() < 0 ? -1 : std::max<qreal>(doc->textWidth() - 2 * margin, 0);
         const QTextOption::WrapMode wrap = doc->defaultTextOption().wrapMode();
         const bool wraps = width >= 0 && wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
-        const bool anywhere = wrap == QTextOption::WrapAnywhere || wrap == QTextOption::WrapAtWordBoundaryOrAnywhere;
         qreal y = margin;
         qreal widest = 0;
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const QString text = block.text();
             const int n = static_cast<int>(text.size());
             const QFontMetricsF metrics(block.charFormat().font());
-            // The advances of the characters summed up, for a quick first
-            // reckoning of the width of a stretch of the text (shaping and
-            // kerning aside); a stretch that may fit is then measured.
-            std::vector<qreal> sum(static_cast<size_t>(n) + 1, 0);
-            for (int i = 0; i < n; ++i) {
-                const QChar c = text.at(i);
-                qreal advance = 0;
-                if (c.isHighSurrogate() && i + 1 < n) advance = metrics.horizontalAdvance(text.mid(i, 2));
-                else if (!c.isLowSurrogate()) advance = metrics.horizontalAdvance(c);
-                sum[static_cast<size_t>(i) + 1] = sum[static_cast<size_t>(i)] + advance;
-            }
-            const qreal slack = 2 * metrics.maxWidth();
             // Whether text[from, to) fits on a line, its trailing spaces aside.
             const auto fits = [&](int from, int to) {
                 while (to > from && text.at(to - 1).isSpace()) --to;
-                const qreal reckoned = sum[static_cast<size_t>(to)] - sum[static_cast<size_t>(from)];
-                if (reckoned > width + slack) return false;
-                if (reckoned + slack <= width) return true;
                 return metrics.horizontalAdvance(text.mid(from, to - from)) <= width;
             };
             const std::vector<int> breaks = wraps ? lineBreaks(text) : std::vector<int>{n};
@@ -145,25 +129,10 @@ private:
             layout->beginLayout();
             size_t next = 0;  // the first place after `start` where a line may end
             int start = 0;
-            QTextBoundaryFinder characters;  // made when a run must break
             do {
                 while (next < breaks.size() && breaks[next] <= start) ++next;
                 int end = next < breaks.size() ? breaks[next] : n;
                 for (size_t i = next + 1; i < breaks.size() && fits(start, breaks[i]); ++i) end = breaks[i];
-                if (wraps && anywhere && !fits(start, end)) {
-                    // As much of the run as fits, one character at least.
-                    if (!characters.isValid()) characters = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, text);
-                    characters.setPosition(start);
-                    const int first = static_cast<int>(characters.toNextBoundary());
-                    int last = first;
-                    for (auto at = static_cast<int>(characters.toNextBoundary());
-                         at > 0 && at < end && sum[static_cast<size_t>(at)] - sum[static_cast<size_t>(start)] <= width;
-                         at = static_cast<int>(characters.toNextBoundary()))
-                        last = at;
-                    characters.setPosition(last);
-                    while (last > first && !fits(start, last)) last = static_cast<int>(characters.toPreviousBoundary());
-                    end = std::max(last, first);
-                }
                 if (end <= start) end = n;
                 QTextLine line = layout->createLine();
                 if (!line.isValid()) break;

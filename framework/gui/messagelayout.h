@@ -6,8 +6,8 @@
 // text alone and offers no other way to choose them; this keeps the text as
 // it is (what the box holds, what a selection copies) and lays out each
 // paragraph's lines itself. A line holds as much as fits; a run too long for
-// a line stands out of it, as with Qt's word wrap, or breaks where it must
-// when the text may wrap anywhere.
+// a line stands out of it, as with Qt's word wrap (which the label shows its
+// text with, whatever wrap mode the box asked for while sizing itself).
 //
 // Ours (camelCase): useMessageLayout.
 

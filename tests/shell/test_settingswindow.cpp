@@ -101,6 +101,17 @@ protected:
         settle();
         return {text, off};
     }
+    // The settings window, moved off the screen's centre, fails to save: its
+    // box says so, centred over it within a pixel.
+    void expectFailedSavesBoxCentred() {
+        SettingsWindow& w = SettingsWindow::instance();
+        w.move(120, 90);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const auto [text, off] = failedSavesBox();
+        EXPECT_EQ(text, "Failed to save data to preference file.");
+        EXPECT_LE(std::abs(off.x()), 1) << off.x() << "," << off.y();
+        EXPECT_LE(std::abs(off.y()), 1) << off.x() << "," << off.y();
+    }
     // Replaces a field's text as a user does: show its tab, select all, type.
     static void retype(fw::EditField* f, const QString& text) {
         SettingsWindow& w = *SettingsWindow::openWindow();
@@ -378,13 +389,7 @@ TEST_F(SettingsTest, AFailedSaveShowsTheMessageOnceKeepsTheValuesAndStillCloses)
 // The failure box of a save stands centred over the settings window, as
 // every box over its window, frame on frame.
 TEST_F(SettingsTest, AFailedSavesBoxStandsCentredOverTheWindow) {
-    SettingsWindow& w = SettingsWindow::instance();
-    w.move(120, 90);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    const auto [text, off] = failedSavesBox();
-    EXPECT_EQ(text, "Failed to save data to preference file.");
-    EXPECT_LE(std::abs(off.x()), 1) << off.x() << "," << off.y();
-    EXPECT_LE(std::abs(off.y()), 1) << off.x() << "," << off.y();
+    expectFailedSavesBoxCentred();
     EXPECT_EQ(SettingsWindow::openWindow(), nullptr) << "the window closes once the box is dismissed";
 }
 
@@ -394,14 +399,9 @@ TEST_F(SettingsTest, AFailedSavesBoxStandsCentredOverTheWindow) {
 // its window frames off.
 TEST_F(SettingsTest, AFailedSavesBoxStandsCentredWhereNoWindowHasAFrame) {
     if (qEnvironmentVariableIsSet(kNoFramesRun)) {
-        SettingsWindow& w = SettingsWindow::instance();
-        w.move(120, 90);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const SettingsWindow& w = SettingsWindow::instance();
         ASSERT_EQ(w.frameGeometry(), w.geometry()) << "no frame in this run";
-        const auto [text, off] = failedSavesBox();
-        EXPECT_EQ(text, "Failed to save data to preference file.");
-        EXPECT_LE(std::abs(off.x()), 1) << off.x() << "," << off.y();
-        EXPECT_LE(std::abs(off.y()), 1) << off.x() << "," << off.y();
+        expectFailedSavesBoxCentred();
         return;
     }
     QFile config(dir.filePath("noframes.json"));
